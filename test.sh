@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test. Tests that need a
+# display use the current one, or a virtual one (Xvfb) started here.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$root/build"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)"
+
+source "$root/scripts/display.sh"
+ensure_display
+export LIBGL_ALWAYS_SOFTWARE=1
+
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)"

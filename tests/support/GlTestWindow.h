@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// A real OpenGL context for drawing tests: one 720 x 616 toolkit window per test
+// process, drawn into and read back from its back buffer.
+namespace gltest {
+
+constexpr int windowWidth = 720;
+constexpr int windowHeight = 616;
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// Opens the window once (under the current DISPLAY) and makes its context current.
+void ensureWindow();
+// Starts a frame as the main loop does: clears to white, pixel projection, default style.
+void beginFrame();
+// The pixel at window coordinates (x, y), origin top left, of the back buffer.
+Rgba pixelAt(int x, int y);
+// Number of pixels in the rectangle [x0, x1) x [y0, y1) that differ from white.
+int countNonWhite(int x0, int y0, int x1, int y1);
+
+bool isWhite(const Rgba& p);
+// True when every channel is within tolerance of the given colour.
+bool near(const Rgba& p, int r, int g, int b, int tolerance = 2);
+
+}  // namespace gltest

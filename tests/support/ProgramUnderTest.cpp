@@ -1,0 +1,209 @@
+#include "ProgramUnderTest.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef PROJECT_ROOT
+#error "PROJECT_ROOT must name the project's folder"
+#endif
+
+namespace e2e {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Xlib's default handler ends the test process, which would leave the program running.
+int reportXError(Display*, XErrorEvent* event) {
+    std::fprintf(stderr, "X error %d on request %d\n", event->error_code, event->request_code);
+    return 0;
+}
+
+Display* display() {
+    static Display* d = [] {
+        XSetErrorHandler(reportXError);
+        return XOpenDisplay(nullptr);
+    }();
+    if (d == nullptr) throw std::runtime_error("cannot open the X display");
+    return d;
+}
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+}  // namespace
+
+std::string runCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+void Image::savePpm(const std::string& path) const {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& logPath) : logFile(logPath) {
+    scriptPid = fork();
+    if (scriptPid == 0) {
+        setpgid(0, 0);
+        const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
+        const std::string script = std::string(PROJECT_ROOT) + "/run.sh";
+        execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(scriptPid, scriptPid);
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+    if (running()) {
+        kill(-scriptPid, SIGKILL);
+        waitpid(scriptPid, nullptr, 0);
+    }
+}
+
+pid_t ProgramUnderTest::programPid() const {
+    const std::string out = runCommand("pgrep -g " + std::to_string(scriptPid) + " -x blobPhysics");
+    return out.empty() ? -1 : static_cast<pid_t>(std::stol(out));
+}
+
+unsigned long ProgramUnderTest::waitForWindow(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        const pid_t pid = programPid();
+        if (pid > 0) {
+            const std::string out = runCommand("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
+            if (!out.empty()) {
+                window = std::stoul(out);
+                // the first frame must be on screen before input counts
+                pause(0.5);
+                return window;
+            }
+        }
+        if (!running()) return 0;
+        pause(0.1);
+    }
+    return 0;
+}
+
+std::string ProgramUnderTest::title() const {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display(), window, &name) && name != nullptr) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+bool ProgramUnderTest::waitForTitlePrefix(const std::string& prefix, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (title().rfind(prefix, 0) == 0) return true;
+        pause(0.1);
+    }
+    return false;
+}
+
+void ProgramUnderTest::windowSize(int& width, int& height) const {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display(), window, &attributes);
+    width = attributes.width;
+    height = attributes.height;
+}
+
+Image ProgramUnderTest::screenshot() const {
+    Image image;
+    windowSize(image.width, image.height);
+    // read from the root window: a GL window's own contents cannot always be fetched
+    Window child;
+    int left = 0, top = 0;
+    const Window root = DefaultRootWindow(display());
+    XTranslateCoordinates(display(), window, root, 0, 0, &left, &top, &child);
+    XImage* x = XGetImage(display(), root, left, top, static_cast<unsigned>(image.width),
+                          static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
+    if (x == nullptr) {
+        image.width = image.height = 0;
+        return image;
+    }
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y) {
+        for (int px = 0; px < image.width; ++px) {
+            const unsigned long pixel = XGetPixel(x, px, y);
+            unsigned char* out = &image.rgb[(static_cast<std::size_t>(y) * image.width + px) * 3];
+            out[0] = static_cast<unsigned char>((pixel & x->red_mask) >> 16);
+            out[1] = static_cast<unsigned char>((pixel & x->green_mask) >> 8);
+            out[2] = static_cast<unsigned char>(pixel & x->blue_mask);
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+void ProgramUnderTest::moveMouse(int x, int y) const {
+    runCommand("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+               std::to_string(y));
+}
+
+void ProgramUnderTest::pressButton(int button) const { runCommand("xdotool mousedown " + std::to_string(button)); }
+
+void ProgramUnderTest::releaseButton(int button) const { runCommand("xdotool mouseup " + std::to_string(button)); }
+
+void ProgramUnderTest::key(const std::string& keyName) const { runCommand("xdotool key " + keyName); }
+
+bool ProgramUnderTest::running() {
+    if (exited) return false;
+    int status = 0;
+    if (waitpid(scriptPid, &status, WNOHANG) != scriptPid) return true;
+    exited = true;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
+int ProgramUnderTest::waitForExit(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (!running()) return exitStatus;
+        pause(0.05);
+    }
+    return -1;
+}
+
+long ProgramUnderTest::residentKiB() const {
+    const pid_t pid = programPid();
+    if (pid <= 0) return -1;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+std::string ProgramUnderTest::log() const {
+    std::ifstream file(logFile);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+}  // namespace e2e

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Runs the program as a user does (through run.sh) on the current X display, and looks
+// at it and drives it with real X input.
+namespace e2e {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // rows top down, 3 bytes per pixel
+
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    void savePpm(const std::string& path) const;
+};
+
+class ProgramUnderTest {
+public:
+    // Starts "<project>/run.sh" in a process group of its own; its output goes to logPath.
+    explicit ProgramUnderTest(const std::string& logPath);
+    ~ProgramUnderTest();  // kills what is still running
+
+    // Waits for the program's window (by its class); 0 when none appeared in time.
+    unsigned long waitForWindow(double seconds);
+    // Waits for the window's title to start with the prefix; false on time-out.
+    bool waitForTitlePrefix(const std::string& prefix, double seconds);
+    std::string title() const;
+    void windowSize(int& width, int& height) const;
+    Image screenshot() const;
+
+    // Real input through the XTEST extension (xdotool), in window coordinates.
+    void moveMouse(int x, int y) const;
+    void pressButton(int button) const;
+    void releaseButton(int button) const;
+    void key(const std::string& keyName) const;
+
+    // Waits for the program to end; its exit status, or -1 on time-out or a signal.
+    int waitForExit(double seconds);
+    bool running();
+    // Resident memory of the program itself (not the script around it), in KiB.
+    long residentKiB() const;
+    std::string log() const;
+
+private:
+    pid_t programPid() const;
+
+    pid_t scriptPid = -1;
+    bool exited = false;
+    int exitStatus = -1;
+    unsigned long window = 0;
+    std::string logFile;
+};
+
+// Runs a shell command and returns its standard output.
+std::string runCommand(const std::string& command);
+
+}  // namespace e2e

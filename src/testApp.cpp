@@ -2,9 +2,37 @@
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
+
+    movieWidth = 720;
+    movieHeight = 576;
+    scaleFactor = 4;
+    workWidth = 180;
+    workHeight = 144;
+
+    fullFrame.allocate(movieWidth, movieHeight);
+    smallFrame.allocate(workWidth, workHeight);
+    // window 500 frames, 5 Gaussians, background threshold 0.7, 3.5 standard deviations,
+    // minimum area 15, initial weight 0.05, initial variance 30
+    const ofxCvGaussianBGModelParams record{500, 5, 0.7, 3.5, 15.0, 0.05, 30.0};
+    backgroundModel = ofxCvGaussianBGModel::create(smallFrame.getCvImage(), &record);
+    foregroundMask.allocate(workWidth, workHeight);
+
+    blur = 2;
+    threshold = 80;
 }
 
 void testApp::update() {}
+
+void testApp::analyseFrame() {
+    smallFrame.scaleIntoMe(fullFrame, 0);
+    if (backgroundModel) {
+        backgroundModel->update(smallFrame.getCvImage());
+        foregroundMask = backgroundModel->getForeground();
+    }
+    foregroundMask.blur(blur);
+    foregroundMask.threshold(threshold, false);
+    contourFinder.findContours(foregroundMask, 200, workWidth * workHeight / 10, 10, false, true);
+}
 
 void testApp::draw() {}
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "ofMain.h"
+#include "ofxOpenCv.h"
 
 // The application: owns every component and runs the per-frame pipeline.
 class testApp : public ofBaseApp {
@@ -17,4 +20,21 @@ public:
     using ofBaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
+
+    // Turns the full frame into the contour finder's blobs: shrink, learn, clean the mask, find.
+    void analyseFrame();
+
+    ofxCvColorImage fullFrame;
+    std::unique_ptr<ofxCvGaussianBGModel> backgroundModel;  // null when it could not be made
+    ofxCvGrayscaleImage foregroundMask;
+    ofxCvColorImage smallFrame;
+    ofxCvContourFinder contourFinder;
+
+    int movieWidth;
+    int movieHeight;
+    int workWidth;
+    int workHeight;
+    int scaleFactor;
+    int threshold;
+    int blur;
 };

@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "SensorNoise.h"
 #include "ofxOpenCv.h"
 
 namespace {
@@ -25,15 +26,7 @@ public:
         cv::GaussianBlur(background, background, cv::Size(0, 0), 2);
     }
 
-    cv::Mat frame(const cv::Mat& clean) {
-        cv::Mat noise(clean.size(), CV_16SC3);
-        rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(2));
-        cv::Mat out;
-        clean.convertTo(out, CV_16SC3);
-        out += noise;
-        out.convertTo(out, CV_8UC3);
-        return out;
-    }
+    cv::Mat frame(const cv::Mat& clean) { return scene::withSensorNoise(clean, rng); }
     cv::Mat frame() { return frame(background); }
 
     // Learns the static scene for a number of frames after the first.

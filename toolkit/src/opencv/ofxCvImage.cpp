@@ -23,7 +23,11 @@ void ofxCvImage::allocate(int w, int h) {
 }
 
 void ofxCvImage::setFromPixels(const unsigned char* pixels, int w, int h) {
-    if (pixels == nullptr || w != cvImage.cols || h != cvImage.rows) {
+    if (pixels == nullptr) {
+        ofLog(OF_LOG_ERROR, "in setFromPixels, no pixels given");
+        return;
+    }
+    if (w != cvImage.cols || h != cvImage.rows) {
         ofLog(OF_LOG_ERROR, "in setFromPixels, size mismatch");
         return;
     }

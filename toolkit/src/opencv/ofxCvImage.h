@@ -25,7 +25,7 @@ public:
     void draw(float x, float y, float w, float h);
 
 protected:
-    ofxCvImage(int channelCount);
+    explicit ofxCvImage(int channelCount);
     ~ofxCvImage();
 
     void markChanged() { pixelsChanged = true; }

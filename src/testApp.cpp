@@ -2,11 +2,23 @@
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
+    box2d.setup();
+    world = box2d.world;
+    box2d.setFrameRate(60);
+    box2d.setBounds(20, 20, ofGetWidth() - 40, ofGetHeight() - 40, false);
+    ball.createShape(world, 100, 100, 20, false);
+    box2d.registerGrabbing();
 }
 
-void testApp::update() {}
+void testApp::update() { box2d.update(); }
 
-void testApp::draw() {}
+void testApp::draw() {
+    const int red = static_cast<int>(ofRandom(50, 255));
+    const int green = static_cast<int>(ofRandom(50, 255));
+    const int blue = static_cast<int>(ofRandom(50, 255));
+    ball.setColour(red, green, blue, 127);
+    ball.draw();
+}
 
 void testApp::keyPressed(int) {}
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "happyFace.h"
 #include "ofMain.h"
+#include "ofxBox2d.h"
 
 // The application: owns every component and runs the per-frame pipeline.
 class testApp : public ofBaseApp {
@@ -17,4 +19,8 @@ public:
     using ofBaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
+
+    ofxBox2d box2d;
+    b2World* world = nullptr;
+    happyFace ball;
 };

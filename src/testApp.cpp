@@ -2,6 +2,9 @@
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
+    scaleFactor = 4;
+    tracker.setListener(this);
+    tracker.scaleFactor = scaleFactor;
 }
 
 void testApp::update() {}
@@ -21,3 +24,9 @@ void testApp::mousePressed(int, int, int) {}
 void testApp::mouseReleased(int, int, int) {}
 
 void testApp::windowResized(int, int) {}
+
+void testApp::blobOn(int, int, int, int) {}
+
+void testApp::blobMoved(int, int, int, int) {}
+
+void testApp::blobOff(int, int, int, int) {}

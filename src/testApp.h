@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ofMain.h"
+#include "ofxCvBlobListener.h"
+#include "ofxCvBlobTracker.h"
 
 // The application: owns every component and runs the per-frame pipeline.
-class testApp : public ofBaseApp {
+class testApp : public ofBaseApp, public ofxCvBlobListener {
 public:
     void setup() override;
     void update() override;
@@ -17,4 +19,12 @@ public:
     using ofBaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
+
+    // The tracker's events have no effect on the scene.
+    void blobOn(int x, int y, int id, int order) override;
+    void blobMoved(int x, int y, int id, int order) override;
+    void blobOff(int x, int y, int id, int order) override;
+
+    ofxCvBlobTracker tracker;
+    int scaleFactor;  // analysis pixels to window pixels
 };

@@ -120,6 +120,17 @@ const MatchCase matchCases[] = {
       {{{110, 100}, {210, 100}, {600, 500}},
        {"on(110,100,4,2)", "on(210,100,5,2)", "on(600,500,6,2)"},
        {4, 5, 6, 1, 2, 3}}}},
+    // Seven blobs allow two tried candidates each. The third blob's two nearest previous
+    // blobs are taken by the first two; skipping them must not use up its tries, so it can
+    // still reach its third candidate, which gives the smallest summed distance.
+    {"takenCandidatesDoNotCountAsTried", 2,
+     {{{{100, 100}, {200, 120}, {100, 140}, {400, 100}, {600, 100}, {400, 400}, {600, 400}},
+       {"on(100,100,1,6)", "on(200,120,2,6)", "on(100,140,3,6)", "on(400,100,4,6)", "on(600,100,5,6)",
+        "on(400,400,6,6)", "on(600,400,7,6)"},
+       {1, 2, 3, 4, 5, 6, 7}},
+      {{{100, 100}, {100, 140}, {100, 120}, {400, 100}, {600, 100}, {400, 400}, {600, 400}},
+       {"moved(100,120,2,1)"},
+       {1, 3, 2, 4, 5, 6, 7}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(BlobTracker, Matching, testing::ValuesIn(matchCases),
@@ -200,6 +211,18 @@ TEST(Matching, SearchCompletesAssignmentsDepthFirstNearestFirstNewLast) {
     tracker.trackBlobs(frameOf({{160, 100}, {130, 100}}));
     // previous list: ids 2 and 1 at 160 and 130; both blobs nearest their own, within range
     EXPECT_EQ(tracker.assignments, (std::vector<std::vector<int>>{{0, 1}, {1, 0}}));
+}
+
+TEST(Matching, AnErrorOf99999OrMoreIsNeverChosen) {
+    ofxCvBlobTracker tracker;
+    EventLog log;
+    tracker.setListener(&log);
+    tracker.maxMatchDistance = 1000000;
+    tracker.trackBlobs(frameOf({{0, 0}}));
+    tracker.trackBlobs(frameOf({{99998, 0}}));
+    EXPECT_EQ(tracker.currentBlobs[0].id, 1) << "continued at a distance of 99998";
+    tracker.trackBlobs(frameOf({{-1, 0}}));
+    EXPECT_EQ(idsOf(tracker.currentBlobs), (std::vector<int>{2, 1})) << "new at a distance of exactly 99999";
 }
 
 TEST(Matching, IdsWrapFrom65534ToZeroAndNeverGive65535) {

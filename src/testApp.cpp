@@ -8,6 +8,10 @@ void testApp::setup() {
     box2d.setBounds(20, 20, ofGetWidth() - 40, ofGetHeight() - 40, false);
     ball.createShape(world, 100, 100, 20, false);
     box2d.registerGrabbing();
+    scaleFactor = 4;
+    tracker.setListener(this);
+    tracker.world = world;
+    tracker.scaleFactor = scaleFactor;
 }
 
 void testApp::update() { box2d.update(); }
@@ -33,3 +37,9 @@ void testApp::mousePressed(int, int, int) {}
 void testApp::mouseReleased(int, int, int) {}
 
 void testApp::windowResized(int, int) {}
+
+void testApp::blobOn(int, int, int, int) {}
+
+void testApp::blobMoved(int, int, int, int) {}
+
+void testApp::blobOff(int, int, int, int) {}

@@ -2,12 +2,22 @@
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
+    box2d.setup();
+    world = box2d.world;
+    box2d.setFrameRate(60);
+    box2d.setBounds(20, 20, ofGetWidth() - 40, ofGetHeight() - 40, false);
+    ball.createShape(world, 100, 100, 20, false);
+    box2d.registerGrabbing();
 
     movieWidth = 720;
     movieHeight = 576;
     scaleFactor = 4;
     workWidth = 180;
     workHeight = 144;
+
+    tracker.setListener(this);
+    tracker.world = world;
+    tracker.scaleFactor = scaleFactor;
 
     fullFrame.allocate(movieWidth, movieHeight);
     smallFrame.allocate(workWidth, workHeight);
@@ -21,7 +31,7 @@ void testApp::setup() {
     threshold = 80;
 }
 
-void testApp::update() {}
+void testApp::update() { box2d.update(); }
 
 void testApp::analyseFrame() {
     smallFrame.scaleIntoMe(fullFrame, 0);
@@ -34,7 +44,13 @@ void testApp::analyseFrame() {
     contourFinder.findContours(foregroundMask, 200, workWidth * workHeight / 10, 10, false, true);
 }
 
-void testApp::draw() {}
+void testApp::draw() {
+    const int red = static_cast<int>(ofRandom(50, 255));
+    const int green = static_cast<int>(ofRandom(50, 255));
+    const int blue = static_cast<int>(ofRandom(50, 255));
+    ball.setColour(red, green, blue, 127);
+    ball.draw();
+}
 
 void testApp::keyPressed(int) {}
 
@@ -49,3 +65,9 @@ void testApp::mousePressed(int, int, int) {}
 void testApp::mouseReleased(int, int, int) {}
 
 void testApp::windowResized(int, int) {}
+
+void testApp::blobOn(int, int, int, int) {}
+
+void testApp::blobMoved(int, int, int, int) {}
+
+void testApp::blobOff(int, int, int, int) {}

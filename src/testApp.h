@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "happyFace.h"
 #include "ofMain.h"
+#include "ofxBox2d.h"
+#include "ofxCvBlobListener.h"
+#include "ofxCvBlobTracker.h"
 #include "ofxOpenCv.h"
 
 // The application: owns every component and runs the per-frame pipeline.
-class testApp : public ofBaseApp {
+class testApp : public ofBaseApp, public ofxCvBlobListener {
 public:
     void setup() override;
     void update() override;
@@ -21,9 +25,18 @@ public:
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
 
+    // The tracker's events have no effect on the scene.
+    void blobOn(int x, int y, int id, int order) override;
+    void blobMoved(int x, int y, int id, int order) override;
+    void blobOff(int x, int y, int id, int order) override;
+
     // Turns the full frame into the contour finder's blobs: shrink, learn, clean the mask, find.
     void analyseFrame();
 
+    ofxCvBlobTracker tracker;
+    ofxBox2d box2d;
+    b2World* world = nullptr;
+    happyFace ball;
     ofxCvColorImage fullFrame;
     std::unique_ptr<ofxCvGaussianBGModel> backgroundModel;  // null when it could not be made
     ofxCvGrayscaleImage foregroundMask;
@@ -34,7 +47,7 @@ public:
     int movieHeight;
     int workWidth;
     int workHeight;
-    int scaleFactor;
+    int scaleFactor;  // analysis pixels to window pixels
     int threshold;
     int blur;
 };

@@ -36,7 +36,7 @@ TEST_P(SetFromPixelsMismatch, LogsAndCopiesNothing) {
     ofxCvColorImage image;
     image.allocate(8, 6);
     const SizeCase& c = GetParam();
-    const std::vector<unsigned char> pixels = rgbPixels(c.w, c.h, 9, 9, 9);
+    const std::vector<unsigned char> pixels = rgbPixels(c.w + 1, c.h + 1, 9, 9, 9);
 
     const std::string log = logOf([&] { image.setFromPixels(pixels.data(), c.w, c.h); });
 
@@ -48,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Image, SetFromPixelsMismatch,
                          testing::Values(SizeCase{"wider", 9, 6}, SizeCase{"lower", 8, 5}, SizeCase{"larger", 16, 12},
                                          SizeCase{"empty", 0, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Image, NullPixelsAreRefused) {
+    ofxCvColorImage image;
+    image.allocate(8, 6);
+    const std::string log = logOf([&] { image.setFromPixels(nullptr, 8, 6); });
+    EXPECT_NE(log.find("in setFromPixels, no pixels given"), std::string::npos) << log;
+}
 
 TEST(Image, AllocatedImagesStartBlackAndSetFromPixelsCopiesRowsTopDown) {
     ofxCvColorImage image;

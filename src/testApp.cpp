@@ -2,9 +2,13 @@
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
+
+    movie.loadMovie("city02BIG.mov");
+    movie.play();
+    movie.setVolume(0);
 }
 
-void testApp::update() {}
+void testApp::update() { movie.idleMovie(); }
 
 void testApp::draw() {}
 

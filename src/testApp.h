@@ -17,4 +17,6 @@ public:
     using ofBaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
+
+    ofVideoPlayer movie;
 };

@@ -169,6 +169,18 @@ TEST_F(VideoPlayer, AMovieThatBreaksOffPlaysWhatDecodesAndLoops) {
     EXPECT_EQ(frame, 0) << "after frame " << last;
 }
 
+TEST(VideoPlayerWithoutDecoder, EndsTheProcessWithItsOwnMessage) {
+    // a fresh process, so that OpenCV reads its back-end settings anew
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("OPENCV_VIDEOIO_PRIORITY_FFMPEG", "0", 1);
+            ofVideoPlayer player;
+            player.loadMovie("any.mov");
+        },
+        testing::ExitedWithCode(1), "no FFmpeg back end");
+}
+
 // --- files that are no movie to play ---
 
 struct BadMovie {

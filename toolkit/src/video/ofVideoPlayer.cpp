@@ -1,6 +1,7 @@
 #include "ofVideoPlayer.h"
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio/registry.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,10 @@ void ofVideoPlayer::closeAll() {
 }
 
 bool ofVideoPlayer::loadMovie(std::string name) {
+    if (!cv::videoio_registry::hasBackend(cv::CAP_FFMPEG)) {
+        ofLog(OF_LOG_FATAL_ERROR, "cannot play movies: OpenCV's video input has no FFmpeg back end");
+        std::exit(1);
+    }
     close();
     path = ofToDataPath(name);
 

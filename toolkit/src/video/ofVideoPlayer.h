@@ -21,7 +21,8 @@ public:
     ofVideoPlayer& operator=(const ofVideoPlayer&) = delete;
 
     // A relative name is looked up in the data folder. False, with one error line naming
-    // the file and the reason, when the file is missing, empty or gives no frame.
+    // the file and the reason, when the file is missing, empty or gives no frame. Without
+    // a movie decoder at all the process ends, with its own message.
     bool loadMovie(std::string name);
     void close();
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "happyFace.h"
 #include "ofMain.h"
+#include "ofxBox2d.h"
+#include "ofxCvBlobListener.h"
+#include "ofxCvBlobTracker.h"
 
 // The application: owns every component and runs the per-frame pipeline.
-class testApp : public ofBaseApp {
+class testApp : public ofBaseApp, public ofxCvBlobListener {
 public:
     void setup() override;
     void update() override;
@@ -18,5 +22,15 @@ public:
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
 
+    // The tracker's events have no effect on the scene.
+    void blobOn(int x, int y, int id, int order) override;
+    void blobMoved(int x, int y, int id, int order) override;
+    void blobOff(int x, int y, int id, int order) override;
+
+    ofxCvBlobTracker tracker;
+    ofxBox2d box2d;
+    b2World* world = nullptr;
+    happyFace ball;
     ofVideoPlayer movie;
+    int scaleFactor;  // analysis pixels to window pixels
 };

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "TestMovie.h"
-#include "ofVideoPlayer.h"
+#include "ofMain.h"
 
 namespace {
 
@@ -179,6 +181,41 @@ TEST(VideoPlayerWithoutDecoder, EndsTheProcessWithItsOwnMessage) {
             player.loadMovie("any.mov");
         },
         testing::ExitedWithCode(1), "no FFmpeg back end");
+}
+
+// Plays a movie and ends the process in its first update; at its exit it tells whether
+// the movie was still open.
+class AppEndingAtOnce : public ofBaseApp {
+public:
+    explicit AppEndingAtOnce(fs::path movieFolder) : folder(std::move(movieFolder)) {}
+    void setup() override {
+        movie.loadMovie((folder / "coded.mov").string());
+        movie.play();
+    }
+    void update() override { std::exit(0); }
+    void exit() override {
+        std::cerr << (movie.getPixels() == nullptr ? "movie closed" : "movie open") << " at exit\n";
+        fs::remove_all(folder);
+    }
+
+private:
+    fs::path folder;
+    ofVideoPlayer movie;
+};
+
+TEST(MoviesAtExit, TheExitHandlerClosesThemBeforeTheApplicationsExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const fs::path folder = fs::temp_directory_path() / ("movies_at_exit_" + std::to_string(getpid()));
+            fs::create_directories(folder);
+            testmovie::writeCodedMovie((folder / "coded.mov").string(), movieWidth, movieHeight, movieFrames,
+                                       movieRate);
+            ofAppGlutWindow window;
+            ofSetupOpenGL(&window, 320, 240, OF_WINDOW);
+            ofRunApp(new AppEndingAtOnce(folder));
+        },
+        testing::ExitedWithCode(0), "movie closed at exit");
 }
 
 // --- files that are no movie to play ---

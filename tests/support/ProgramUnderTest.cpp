@@ -193,7 +193,11 @@ void ProgramUnderTest::pressButton(int button) const { runCommand("xdotool mouse
 
 void ProgramUnderTest::releaseButton(int button) const { runCommand("xdotool mouseup " + std::to_string(button)); }
 
-void ProgramUnderTest::key(const std::string& keyName) const { runCommand("xdotool key " + keyName); }
+// Keys go to the focused window: focus the program's first, since test windows of other
+// processes may open on the same display at any time.
+void ProgramUnderTest::key(const std::string& keyName) const {
+    runCommand("xdotool windowfocus --sync " + std::to_string(window) + " key " + keyName);
+}
 
 bool ProgramUnderTest::running() {
     if (exited) return false;

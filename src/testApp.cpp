@@ -12,9 +12,16 @@ void testApp::setup() {
     tracker.setListener(this);
     tracker.world = world;
     tracker.scaleFactor = scaleFactor;
+
+    movie.loadMovie("city02BIG.mov");
+    movie.play();
+    movie.setVolume(0);
 }
 
-void testApp::update() { box2d.update(); }
+void testApp::update() {
+    movie.idleMovie();
+    box2d.update();
+}
 
 void testApp::draw() {
     const int red = static_cast<int>(ofRandom(50, 255));

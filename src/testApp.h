@@ -31,5 +31,6 @@ public:
     ofxBox2d box2d;
     b2World* world = nullptr;
     happyFace ball;
+    ofVideoPlayer movie;
     int scaleFactor;  // analysis pixels to window pixels
 };

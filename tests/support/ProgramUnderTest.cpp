@@ -51,24 +51,49 @@ std::string runCommand(const std::string& command) {
     return out;
 }
 
+int Image::countNonWhite(int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = at(x, y);
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++count;
+        }
+    }
+    return count;
+}
+
 void Image::savePpm(const std::string& path) const {
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << width << " " << height << "\n255\n";
     file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
-ProgramUnderTest::ProgramUnderTest(const std::string& logPath) : logFile(logPath) {
+ProgramUnderTest::ProgramUnderTest(const std::string& logPath) : logFile(logPath), programName("blobPhysics") {
+    start({"/bin/bash", std::string(PROJECT_ROOT) + "/run.sh"}, "");
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& program, const std::string& workingDirectory,
+                                   const std::string& logPath)
+    : logFile(logPath), programName(program.substr(program.find_last_of('/') + 1)) {
+    start({program}, workingDirectory);
+}
+
+void ProgramUnderTest::start(const std::vector<std::string>& command, const std::string& workingDirectory) {
+    // built before the fork: the child of a threaded process must not allocate
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
     scriptPid = fork();
     if (scriptPid == 0) {
         setpgid(0, 0);
-        const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, STDOUT_FILENO);
             dup2(fd, STDERR_FILENO);
             close(fd);
         }
-        const std::string script = std::string(PROJECT_ROOT) + "/run.sh";
-        execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        execv(arguments[0], arguments.data());
         _exit(127);
     }
     setpgid(scriptPid, scriptPid);
@@ -82,7 +107,7 @@ ProgramUnderTest::~ProgramUnderTest() {
 }
 
 pid_t ProgramUnderTest::programPid() const {
-    const std::string out = runCommand("pgrep -g " + std::to_string(scriptPid) + " -x blobPhysics");
+    const std::string out = runCommand("pgrep -g " + std::to_string(scriptPid) + " -x " + programName);
     return out.empty() ? -1 : static_cast<pid_t>(std::stol(out));
 }
 
@@ -168,7 +193,11 @@ void ProgramUnderTest::pressButton(int button) const { runCommand("xdotool mouse
 
 void ProgramUnderTest::releaseButton(int button) const { runCommand("xdotool mouseup " + std::to_string(button)); }
 
-void ProgramUnderTest::key(const std::string& keyName) const { runCommand("xdotool key " + keyName); }
+// Keys go to the focused window: focus the program's first, since test windows of other
+// processes may open on the same display at any time.
+void ProgramUnderTest::key(const std::string& keyName) const {
+    runCommand("xdotool windowfocus --sync " + std::to_string(window) + " key " + keyName);
+}
 
 bool ProgramUnderTest::running() {
     if (exited) return false;

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "PrivateDisplay.h"
+
+typedef struct _XDisplay Display;
+
 // Runs the program as a user does (through run.sh, or the built program in a working
-// directory of the test's choosing) on the current X display, and looks at it and drives
+// directory of the test's choosing) on a display of its own, and looks at it and drives
 // it with real X input.
 namespace e2e {
 
@@ -51,10 +55,15 @@ public:
     std::string log() const;
 
 private:
+    void connect();
+    // Runs a shell command with DISPLAY naming the program's display.
+    std::string onDisplay(const std::string& command) const;
     // Runs the command in a process group of its own.
     void start(const std::vector<std::string>& command, const std::string& workingDirectory);
     pid_t programPid() const;
 
+    PrivateDisplay screen;  // first: it outlives the program and the connection
+    Display* connection = nullptr;
     pid_t scriptPid = -1;
     bool exited = false;
     int exitStatus = -1;

@@ -24,6 +24,25 @@ void testApp::update() {
 }
 
 void testApp::draw() {
+    ofSetLineWidth(3);
+    ofSetColor(0xFFFFFF);
+
+    // The echo: filled blobs of the 21st analysed frame back.
+    tracker.alphaNewest = 100;
+    tracker.alphaOldest = 100;
+    tracker.trailColour = 0xFFFFFF;
+    tracker.fillTrails = true;
+    tracker.drawHistory(-20, 0, 0);
+
+    // The outlines of the last twenty analysed frames, fading toward the present.
+    ofSetLineWidth(1);
+    tracker.alphaNewest = -127;
+    tracker.alphaOldest = 50;
+    tracker.fillTrails = false;
+    tracker.drawHistory(20, 0, 0);
+
+    tracker.createStrips(0, 0);
+
     const int red = static_cast<int>(ofRandom(50, 255));
     const int green = static_cast<int>(ofRandom(50, 255));
     const int blue = static_cast<int>(ofRandom(50, 255));

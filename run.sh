@@ -8,6 +8,7 @@ build="$root/build"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target blobPhysics >/dev/null
+"$root/scripts/prepare-data.sh" "$build"
 
 # The program finds its data as "../../../data/" from its working directory.
 workdir="$build/app/run"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. Tests that need a
-# display use the current one, or a virtual one (Xvfb) started here.
+# Installs what is missing, builds everything, prepares the movie and runs every test.
+# Tests that need a display use the current one, or a virtual one (Xvfb) started here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$root/build"
@@ -8,6 +8,7 @@ build="$root/build"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$(nproc)"
+"$root/scripts/prepare-data.sh" "$build"
 
 source "$root/scripts/display.sh"
 ensure_display

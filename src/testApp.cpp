@@ -1,5 +1,7 @@
 #include "testApp.h"
 
+#include <cstdio>
+
 void testApp::setup() {
     ofBackground(255, 255, 255);
     box2d.setup();
@@ -19,6 +21,10 @@ void testApp::setup() {
     tracker.world = world;
     tracker.scaleFactor = scaleFactor;
 
+    movie.loadMovie("city02BIG.mov");
+    movie.play();
+    movie.setVolume(0);
+
     fullFrame.allocate(movieWidth, movieHeight);
     smallFrame.allocate(workWidth, workHeight);
     // window 500 frames, 5 Gaussians, background threshold 0.7, 3.5 standard deviations,
@@ -31,7 +37,21 @@ void testApp::setup() {
     threshold = 80;
 }
 
-void testApp::update() { box2d.update(); }
+void testApp::update() {
+    movie.idleMovie();
+    if (movie.isFrameNew()) {
+        char title[255];
+        std::snprintf(title, sizeof title, "FPS: %.1f | Threshold: %d | Blur: %d", ofGetFrameRate(), threshold, blur);
+        ofSetWindowTitle(title);
+        // a movie of another size is not copied: the analysis runs on the last good frame
+        if (movie.getWidth() == movieWidth && movie.getHeight() == movieHeight) {
+            fullFrame.setFromPixels(movie.getPixels(), movieWidth, movieHeight);
+        }
+        analyseFrame();
+        tracker.trackBlobs(contourFinder.blobs);
+    }
+    box2d.update();
+}
 
 void testApp::analyseFrame() {
     smallFrame.scaleIntoMe(fullFrame, 0);
@@ -45,6 +65,26 @@ void testApp::analyseFrame() {
 }
 
 void testApp::draw() {
+    fullFrame.draw(0, 0, static_cast<float>(movieWidth), static_cast<float>(movieHeight));
+    ofSetLineWidth(3);
+    ofSetColor(0xFFFFFF);
+
+    // The echo: filled blobs of the 21st analysed frame back.
+    tracker.alphaNewest = 100;
+    tracker.alphaOldest = 100;
+    tracker.trailColour = 0xFFFFFF;
+    tracker.fillTrails = true;
+    tracker.drawHistory(-20, 0, 0);
+
+    // The outlines of the last twenty analysed frames, fading toward the present.
+    ofSetLineWidth(1);
+    tracker.alphaNewest = -127;
+    tracker.alphaOldest = 50;
+    tracker.fillTrails = false;
+    tracker.drawHistory(20, 0, 0);
+
+    tracker.createStrips(0, 0);
+
     const int red = static_cast<int>(ofRandom(50, 255));
     const int green = static_cast<int>(ofRandom(50, 255));
     const int blue = static_cast<int>(ofRandom(50, 255));

@@ -37,6 +37,7 @@ public:
     ofxBox2d box2d;
     b2World* world = nullptr;
     happyFace ball;
+    ofVideoPlayer movie;
     ofxCvColorImage fullFrame;
     std::unique_ptr<ofxCvGaussianBGModel> backgroundModel;  // null when it could not be made
     ofxCvGrayscaleImage foregroundMask;

@@ -16,15 +16,8 @@ TEST(Startup, WindowOpensAtItsSizeWithAWhiteBandAndEscEndsTheProgram) {
     const e2e::Image shot = program.screenshot();
     ASSERT_EQ(shot.width, 720);
     shot.savePpm("startup_test.ppm");
-    int nonWhite = 0;
-    for (int y = 576; y < 616; ++y) {
-        for (int x = 0; x < 720; ++x) {
-            const unsigned char* p = shot.at(x, y);
-            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++nonWhite;
-        }
-    }
     // the band below the movie stays white apart from the ball, which may pass through it
-    EXPECT_LT(nonWhite, 2000);
+    EXPECT_LT(shot.countNonWhite(0, 576, 720, 616), 2000);
 
     program.moveMouse(360, 300);
     program.key("Escape");

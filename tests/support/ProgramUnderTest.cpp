@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -29,15 +30,6 @@ int reportXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
-Display* display() {
-    static Display* d = [] {
-        XSetErrorHandler(reportXError);
-        return XOpenDisplay(nullptr);
-    }();
-    if (d == nullptr) throw std::runtime_error("cannot open the X display");
-    return d;
-}
-
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 }  // namespace
 
@@ -51,24 +43,68 @@ std::string runCommand(const std::string& command) {
     return out;
 }
 
+int Image::countNonWhite(int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = at(x, y);
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++count;
+        }
+    }
+    return count;
+}
+
 void Image::savePpm(const std::string& path) const {
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << width << " " << height << "\n255\n";
     file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
-ProgramUnderTest::ProgramUnderTest(const std::string& logPath) : logFile(logPath) {
+ProgramUnderTest::ProgramUnderTest(const std::string& logPath) : logFile(logPath), programName("blobPhysics") {
+    connect();
+    start({"/bin/bash", std::string(PROJECT_ROOT) + "/run.sh"}, "");
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& program, const std::string& workingDirectory,
+                                   const std::string& logPath)
+    : logFile(logPath), programName(program.substr(program.find_last_of('/') + 1)) {
+    connect();
+    start({program}, workingDirectory);
+}
+
+void ProgramUnderTest::connect() {
+    XSetErrorHandler(reportXError);
+    connection = XOpenDisplay(screen.name().c_str());
+    if (connection == nullptr) throw std::runtime_error("cannot open the display " + screen.name());
+}
+
+std::string ProgramUnderTest::onDisplay(const std::string& command) const {
+    return runCommand("DISPLAY=" + screen.name() + " " + command);
+}
+
+void ProgramUnderTest::start(const std::vector<std::string>& command, const std::string& workingDirectory) {
+    // built before the fork: the child of a threaded process must not allocate
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    const std::string displayVariable = "DISPLAY=" + screen.name();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0) environment.push_back(*variable);
+    }
+    environment.push_back(const_cast<char*>(displayVariable.c_str()));
+    environment.push_back(nullptr);
     scriptPid = fork();
     if (scriptPid == 0) {
         setpgid(0, 0);
-        const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, STDOUT_FILENO);
             dup2(fd, STDERR_FILENO);
             close(fd);
         }
-        const std::string script = std::string(PROJECT_ROOT) + "/run.sh";
-        execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        execve(arguments[0], arguments.data(), environment.data());
         _exit(127);
     }
     setpgid(scriptPid, scriptPid);
@@ -79,10 +115,11 @@ ProgramUnderTest::~ProgramUnderTest() {
         kill(-scriptPid, SIGKILL);
         waitpid(scriptPid, nullptr, 0);
     }
+    if (connection != nullptr) XCloseDisplay(connection);
 }
 
 pid_t ProgramUnderTest::programPid() const {
-    const std::string out = runCommand("pgrep -g " + std::to_string(scriptPid) + " -x blobPhysics");
+    const std::string out = runCommand("pgrep -g " + std::to_string(scriptPid) + " -x " + programName);
     return out.empty() ? -1 : static_cast<pid_t>(std::stol(out));
 }
 
@@ -91,7 +128,7 @@ unsigned long ProgramUnderTest::waitForWindow(double seconds) {
     while (Clock::now() < end) {
         const pid_t pid = programPid();
         if (pid > 0) {
-            const std::string out = runCommand("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
+            const std::string out = onDisplay("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
             if (!out.empty()) {
                 window = std::stoul(out);
                 // the first frame must be on screen before input counts
@@ -108,7 +145,7 @@ unsigned long ProgramUnderTest::waitForWindow(double seconds) {
 std::string ProgramUnderTest::title() const {
     char* name = nullptr;
     std::string result;
-    if (XFetchName(display(), window, &name) && name != nullptr) {
+    if (XFetchName(connection, window, &name) && name != nullptr) {
         result = name;
         XFree(name);
     }
@@ -126,7 +163,7 @@ bool ProgramUnderTest::waitForTitlePrefix(const std::string& prefix, double seco
 
 void ProgramUnderTest::windowSize(int& width, int& height) const {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display(), window, &attributes);
+    XGetWindowAttributes(connection, window, &attributes);
     width = attributes.width;
     height = attributes.height;
 }
@@ -137,9 +174,9 @@ Image ProgramUnderTest::screenshot() const {
     // read from the root window: a GL window's own contents cannot always be fetched
     Window child;
     int left = 0, top = 0;
-    const Window root = DefaultRootWindow(display());
-    XTranslateCoordinates(display(), window, root, 0, 0, &left, &top, &child);
-    XImage* x = XGetImage(display(), root, left, top, static_cast<unsigned>(image.width),
+    const Window root = DefaultRootWindow(connection);
+    XTranslateCoordinates(connection, window, root, 0, 0, &left, &top, &child);
+    XImage* x = XGetImage(connection, root, left, top, static_cast<unsigned>(image.width),
                           static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
     if (x == nullptr) {
         image.width = image.height = 0;
@@ -160,15 +197,18 @@ Image ProgramUnderTest::screenshot() const {
 }
 
 void ProgramUnderTest::moveMouse(int x, int y) const {
-    runCommand("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+    onDisplay("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                std::to_string(y));
 }
 
-void ProgramUnderTest::pressButton(int button) const { runCommand("xdotool mousedown " + std::to_string(button)); }
+void ProgramUnderTest::pressButton(int button) const { onDisplay("xdotool mousedown " + std::to_string(button)); }
 
-void ProgramUnderTest::releaseButton(int button) const { runCommand("xdotool mouseup " + std::to_string(button)); }
+void ProgramUnderTest::releaseButton(int button) const { onDisplay("xdotool mouseup " + std::to_string(button)); }
 
-void ProgramUnderTest::key(const std::string& keyName) const { runCommand("xdotool key " + keyName); }
+// Keys go to the focused window; without a window manager nothing focuses the program's.
+void ProgramUnderTest::key(const std::string& keyName) const {
+    onDisplay("xdotool windowfocus --sync " + std::to_string(window) + " key " + keyName);
+}
 
 bool ProgramUnderTest::running() {
     if (exited) return false;

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
-// Runs the program as a user does (through run.sh) on the current X display, and looks
-// at it and drives it with real X input.
+#include "PrivateDisplay.h"
+
+typedef struct _XDisplay Display;
+
+// Runs the program as a user does (through run.sh, or the built program in a working
+// directory of the test's choosing) on a display of its own, and looks at it and drives
+// it with real X input.
 namespace e2e {
 
 struct Image {
@@ -15,6 +20,8 @@ struct Image {
     std::vector<unsigned char> rgb;  // rows top down, 3 bytes per pixel
 
     const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    // Number of pixels in the rectangle [x0, x1) x [y0, y1) that differ from white.
+    int countNonWhite(int x0, int y0, int x1, int y1) const;
     void savePpm(const std::string& path) const;
 };
 
@@ -22,6 +29,8 @@ class ProgramUnderTest {
 public:
     // Starts "<project>/run.sh" in a process group of its own; its output goes to logPath.
     explicit ProgramUnderTest(const std::string& logPath);
+    // Starts the program itself in workingDirectory; its output goes to logPath.
+    ProgramUnderTest(const std::string& program, const std::string& workingDirectory, const std::string& logPath);
     ~ProgramUnderTest();  // kills what is still running
 
     // Waits for the program's window (by its class); 0 when none appeared in time.
@@ -46,13 +55,21 @@ public:
     std::string log() const;
 
 private:
+    void connect();
+    // Runs a shell command with DISPLAY naming the program's display.
+    std::string onDisplay(const std::string& command) const;
+    // Runs the command in a process group of its own.
+    void start(const std::vector<std::string>& command, const std::string& workingDirectory);
     pid_t programPid() const;
 
+    PrivateDisplay screen;  // first: it outlives the program and the connection
+    Display* connection = nullptr;
     pid_t scriptPid = -1;
     bool exited = false;
     int exitStatus = -1;
     unsigned long window = 0;
     std::string logFile;
+    std::string programName;
 };
 
 // Runs a shell command and returns its standard output.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "PrivateDisplay.h"
 #include "ofMain.h"
 
 namespace {
@@ -121,16 +122,22 @@ public:
     void setup() override { log += "setup "; }
     void update() override {
         if (frames == 3) std::exit(0);
+        // fail rather than hang should the window never be drawn
+        if (++updates == 100000) std::exit(3);
     }
     void draw() override { ++frames; }
     void exit() override { log += "exit "; }
     std::string log;
     int frames = 0;
+    int updates = 0;
 };
 
 TEST_F(LifecycleDeath, RunAppRunsTheLoopAndTheExitHandlerDeletesTheApp) {
     EXPECT_EXIT(
         {
+            // GLUT stops drawing a window that others cover: this one gets a display of its own
+            static e2e::PrivateDisplay display;
+            setenv("DISPLAY", display.name().c_str(), 1);
             static ofAppGlutWindow window;
             ofSetupOpenGL(&window, 320, 240, OF_WINDOW);
             ofRunApp(new ExitingApp);

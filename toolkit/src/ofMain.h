@@ -13,3 +13,4 @@
 #include "ofPoint.h"
 #include "ofRectangle.h"
 #include "ofUtils.h"
+#include "ofVideoPlayer.h"

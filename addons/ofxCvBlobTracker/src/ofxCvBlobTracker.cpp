@@ -14,6 +14,8 @@ namespace {
 constexpr int idLimit = 65535;
 // An assignment whose summed distance reaches this is never chosen.
 constexpr float errorBound = 99999.0f;
+// Ten blobs a frame and two frames of ghosts fit.
+constexpr int stripLimit = 30;
 
 using ListenerOperation = void (ofxCvBlobListener::*)(int, int, int, int);
 
@@ -222,6 +224,36 @@ void ofxCvBlobTracker::permute(int start) {
         currentAssignment[start] = -1;
         const int newBlobs = static_cast<int>(std::count(currentAssignment.begin(), before, -1)) + 1;
         if (newBlobs <= spareIds) permute(start + 1);
+    }
+}
+
+ofxCvBlobTracker::~ofxCvBlobTracker() {
+    for (int i = 0; i < stripCount; i++) strips[i].body = nullptr;
+    delete[] strips;
+}
+
+void ofxCvBlobTracker::createStrips(float dx, float dy) {
+    const int n = static_cast<int>(currentBlobs.size());
+    if (n == 0) return;
+
+    // The array's elements are destroyed last to first, each body leaving its world.
+    delete[] strips;
+    const int count = std::min(n, stripLimit);
+    strips = new ofxBox2dLoop[count];
+    stripCount = count;
+
+    if (simplifyTolerance > 1.0f) {
+        std::vector<ofPoint> out;
+        for (int i = 0; i < count; i++) {
+            contourUtil.simplify(currentBlobs[i].points, out, simplifyTolerance);
+            for (const ofPoint& p : out) strips[i].addVertex(dx + p.x, dy + p.y);
+            strips[i].createShape(world, true);
+        }
+    } else {
+        for (int i = 0; i < count; i++) {
+            for (const ofPoint& p : currentBlobs[i].points) strips[i].addVertex(dx + p.x, dy + p.y);
+            strips[i].createShape(world, true);
+        }
     }
 }
 

@@ -7,13 +7,20 @@
 #include "ofxCvBlobListener.h"
 #include "ofxCvTrackedBlob.h"
 
-class ofxBox2dLoop;
-class b2World;
+#include "ofxBox2dLoop.h"
 
 // Follows the contour finder's blobs from frame to frame: stable ids, on, moved and off
 // events, a history of earlier frames for the trails, and the physics strips.
 class ofxCvBlobTracker {
 public:
+    ofxCvBlobTracker() = default;
+    // Frees the strips without touching their bodies: the application's physics world,
+    // which holds them, is deleted before the tracker.
+    ~ofxCvBlobTracker();
+    // The tracker owns its strips; copies would free them twice.
+    ofxCvBlobTracker(const ofxCvBlobTracker&) = delete;
+    ofxCvBlobTracker& operator=(const ofxCvBlobTracker&) = delete;
+
     void setListener(ofxCvBlobListener* newListener);
 
     // Files the previous list in the history, scales the new blobs into window pixels,
@@ -25,6 +32,10 @@ public:
     // n >= 0: the newest n lists; n < 0: the one list -n places before the newest.
     // Everything is moved by (x, y).
     void drawHistory(int n, float x, float y);
+
+    // Replaces the strips of the last call by one static loop per current blob (at most
+    // 30), every point moved by (dx, dy); without current blobs the strips stay as they are.
+    void createStrips(float dx, float dy);
 
     void doBlobOn(const ofxCvTrackedBlob& blob);
     void doBlobMoved(const ofxCvTrackedBlob& blob);

@@ -7,6 +7,7 @@
 #include "ofEvents.h"
 #include "ofMath.h"
 #include "ofUtils.h"
+#include "ofVideoPlayer.h"
 
 namespace {
 ofAppGlutWindow* window = nullptr;
@@ -16,6 +17,7 @@ void ofExitCallback() {
     if (runningApp == nullptr) return;
     ofBaseApp* app = runningApp;
     runningApp = nullptr;
+    ofVideoPlayer::closeAll();
     app->exit();
     ofEventArgs args;
     ofNotifyEvent(ofEvents.exit, args);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ProgramUnderTest.h"
+#include "TestMovie.h"
+
+#ifndef PROGRAM
+#error "PROGRAM must name the built program"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MovieCase {
+    const char* name;
+    void (*make)(const fs::path& movie);
+    const char* logLine;  // empty when the movie loads
+};
+
+void makeNothing(const fs::path&) {}
+void makeEmpty(const fs::path& movie) { std::ofstream{movie}; }
+void makeText(const fs::path& movie) { std::ofstream{movie} << "#!/bin/sh\necho not a movie\n"; }
+void makeTruncated(const fs::path& movie) {
+    testmovie::writeCodedMovie(movie.string(), 720, 576, 50, 25);
+    testmovie::cutShort(movie.string(), 0.5);
+}
+void makeSmaller(const fs::path& movie) { testmovie::writeCodedMovie(movie.string(), 640, 480, 50, 25); }
+
+void PrintTo(const MovieCase& movieCase, std::ostream* out) { *out << movieCase.name; }
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The program started from a working directory three levels below a root whose data
+// folder holds the case's movie.
+class ProgramWithMovie : public testing::TestWithParam<MovieCase> {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("bad_movie_e2e_" + std::to_string(getpid()) + "_" + GetParam().name);
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "build" / "app" / "run");
+        GetParam().make(root / "data" / "city02BIG.mov");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+};
+
+TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) {
+    const std::string logPath = std::string("bad_movie_") + GetParam().name + ".log";
+    e2e::ProgramUnderTest program(PROGRAM, (root / "build" / "app" / "run").string(), logPath);
+    ASSERT_NE(program.waitForWindow(60), 0ul) << program.log();
+
+    int width = 0, height = 0;
+    program.windowSize(width, height);
+    EXPECT_EQ(width, 720);
+    EXPECT_EQ(height, 616);
+
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.running()) << program.log();
+    const e2e::Image shot = program.screenshot();
+    ASSERT_EQ(shot.height, 616);
+    // the white band below the movie, which only the ball may cross
+    EXPECT_LT(shot.countNonWhite(0, 576, 720, 616), 2000);
+
+    const std::string log = program.log();
+    if (*GetParam().logLine == '\0') {
+        EXPECT_EQ(count(log, "[error]"), 0) << log;
+    } else {
+        EXPECT_EQ(count(log, "[error]"), 1) << log;
+        EXPECT_EQ(count(log, "\n"), 1) << log;
+        EXPECT_NE(log.find(GetParam().logLine), std::string::npos) << log;
+    }
+
+    program.key("Escape");
+    EXPECT_EQ(program.waitForExit(10), 0) << program.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadMovie, ProgramWithMovie,
+    testing::Values(
+        MovieCase{"missing", makeNothing, "cannot load movie \"../../../data/city02BIG.mov\": No such file"},
+        MovieCase{"empty", makeEmpty, "cannot load movie \"../../../data/city02BIG.mov\": the file is empty"},
+        MovieCase{"truncated", makeTruncated, "cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
+        MovieCase{"text", makeText, "cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
+        MovieCase{"smaller", makeSmaller, ""}),
+    [](const testing::TestParamInfo<MovieCase>& movieCase) { return std::string(movieCase.param.name); });
+
+}  // namespace

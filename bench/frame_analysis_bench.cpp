@@ -1,6 +1,5 @@
-// Times the frame analysis, stage by stage, on the movie's frames (or on synthesised
-// street-like frames while there is no movie), and OpenCV's contrib mixture-of-Gaussians
-// subtractor on the same small frames for comparison with our model.
+// Times the frame analysis, stage by stage, on the movie's frames, and OpenCV's contrib
+// mixture-of-Gaussians subtractor on the same small frames for comparison with our model.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,31 +43,6 @@ std::vector<cv::Mat> decodeMovie(const std::string& path) {
     return frames;
 }
 
-// A textured static background with sensor noise and a few coloured boxes crossing it.
-std::vector<cv::Mat> synthesiseFrames() {
-    cv::Mat background(movieHeight, movieWidth, CV_8UC3);
-    cv::RNG rng(7);
-    rng.fill(background, cv::RNG::UNIFORM, cv::Scalar::all(60), cv::Scalar::all(190));
-    cv::GaussianBlur(background, background, cv::Size(0, 0), 6);
-    const cv::Scalar colours[] = {{220, 40, 40}, {40, 200, 60}, {30, 60, 220}, {230, 220, 40}};
-    std::vector<cv::Mat> frames;
-    for (int f = 0; f < maxFrames; ++f) {
-        cv::Mat frame = background.clone();
-        for (int i = 0; i < 4; ++i) {
-            const int w = 60 + 20 * i, h = 40 + 12 * i;
-            const int x = (f * (3 + i) + 170 * i) % (movieWidth + w) - w;
-            cv::rectangle(frame, cv::Rect(x, 60 + 120 * i, w, h), colours[i], cv::FILLED);
-        }
-        cv::Mat noise(frame.size(), CV_16SC3);
-        rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(2));
-        frame.convertTo(frame, CV_16SC3);
-        cv::add(frame, noise, frame);
-        frame.convertTo(frame, CV_8UC3);
-        frames.push_back(frame);
-    }
-    return frames;
-}
-
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
@@ -87,11 +61,12 @@ void timed(std::vector<double>& samples, Stage stage) {
 
 int main() {
     const std::string moviePath = std::string(PROJECT_ROOT) + "/data/city02BIG.mov";
-    std::vector<cv::Mat> frames = decodeMovie(moviePath);
-    const bool fromMovie = !frames.empty();
-    if (!fromMovie) frames = synthesiseFrames();
-    std::printf("%zu frames of %dx%d, %s\n", frames.size(), movieWidth, movieHeight,
-                fromMovie ? moviePath.c_str() : "synthesised (no movie found)");
+    const std::vector<cv::Mat> frames = decodeMovie(moviePath);
+    if (frames.empty()) {
+        std::fprintf(stderr, "no 720x576 frames in %s: run scripts/prepare-data.sh <build folder>\n", moviePath.c_str());
+        return 1;
+    }
+    std::printf("%zu frames of %dx%d from %s\n", frames.size(), movieWidth, movieHeight, moviePath.c_str());
 
     ofxCvColorImage fullFrame;
     ofxCvColorImage smallFrame;

@@ -19,6 +19,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "GlTestWindow.h"
+#include "TestMovie.h"
 #include "testApp.h"
 
 #ifndef PROJECT_ROOT
@@ -71,20 +72,88 @@ std::vector<std::size_t> frameFingerprints(const fs::path& path) {
     return prints;
 }
 
-// The application finds its movie as "../../../data/": it runs three folders below a
-// root whose data folder is the project's.
+// The application finds its movie as "../../../data/": each test runs it three folders
+// below a root of its own, whose data folder holds the movie.
+fs::path enterRunFolderOf(const std::string& rootName) {
+    static const fs::path testFolder = fs::current_path();
+    const fs::path root = testFolder / rootName;
+    fs::create_directories(root / "app" / "run" / "here");
+    fs::current_path(root / "app" / "run" / "here");
+    return root;
+}
+
+// Runs update until the player has delivered a new frame; false after a few seconds.
+bool updateUntilNewFrame(testApp& app) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        app.update();
+        if (app.movie.isFrameNew()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// On the generated street movie, whose data folder is the project's.
 class MovieAnalysis : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(dataFolder / "city02BIG.mov") && fs::exists(dataFolder / "city02BIG.truth.csv"))
             << "no movie in " << dataFolder << ": run scripts/prepare-data.sh <build folder> (test.sh does)";
-        const fs::path root = fs::current_path() / "movie_analysis_root";
-        fs::create_directories(root / "app" / "run" / "here");
+        const fs::path root = enterRunFolderOf("street_root");
         if (!fs::exists(fs::symlink_status(root / "data"))) fs::create_directory_symlink(dataFolder, root / "data");
-        fs::current_path(root / "app" / "run" / "here");
         gltest::ensureWindow();
     }
 };
+
+// On a small coded movie that the test writes.
+class CodedMovieAnalysis : public testing::Test {
+protected:
+    void play(const std::string& rootName, int width, int height) {
+        const fs::path root = enterRunFolderOf(rootName);
+        fs::create_directories(root / "data");
+        testmovie::writeCodedMovie((root / "data" / "city02BIG.mov").string(), width, height, 10, 25);
+        gltest::ensureWindow();
+        app.setup();
+    }
+
+    testApp app;
+};
+
+TEST_F(CodedMovieAnalysis, AFrameOfAnotherSizeIsNotCopiedAndTheAnalysisGoesOn) {
+    play("other_size_root", 640, 480);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(updateUntilNewFrame(app));
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(app.movie.getWidth(), 640);
+    EXPECT_EQ(cv::countNonZero(app.fullFrame.getCvImage().reshape(1)), 0) << "the full frame keeps its content";
+    EXPECT_EQ(cv::countNonZero(app.smallFrame.getCvImage().reshape(1)), 0);
+    EXPECT_EQ(log.find("size mismatch"), std::string::npos) << log;
+    EXPECT_EQ(app.tracker.history.size(), 3u) << "every new frame reached the tracker";
+}
+
+TEST_F(CodedMovieAnalysis, ACycleWithoutANewFrameChangesNeitherTheImagesNorTheBlobs) {
+    play("no_new_frame_root", 720, 576);
+    ASSERT_TRUE(updateUntilNewFrame(app));
+    ASSERT_EQ(testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576), 0);
+    const cv::Mat full = app.fullFrame.getCvImage().clone();
+    const cv::Mat mask = app.foregroundMask.getCvImage().clone();
+    const std::size_t blobs = app.contourFinder.blobs.size();
+    const std::size_t tracked = app.tracker.currentBlobs.size();
+    const std::size_t filed = app.tracker.history.size();
+
+    app.update();  // no time has passed: no frame is due
+
+    ASSERT_FALSE(app.movie.isFrameNew());
+    EXPECT_EQ(cv::norm(app.fullFrame.getCvImage(), full, cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(app.foregroundMask.getCvImage(), mask, cv::NORM_INF), 0.0);
+    EXPECT_EQ(app.contourFinder.blobs.size(), blobs);
+    EXPECT_EQ(app.tracker.currentBlobs.size(), tracked);
+    EXPECT_EQ(app.tracker.history.size(), filed);
+
+    ASSERT_TRUE(updateUntilNewFrame(app));
+    EXPECT_EQ(testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576), 1);
+}
 
 TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
     const std::vector<std::size_t> prints = frameFingerprints(dataFolder / "city02BIG.mov");

@@ -29,6 +29,13 @@ public:
     cv::Mat frame(const cv::Mat& clean) { return scene::withSensorNoise(clean, rng); }
     cv::Mat frame() { return frame(background); }
 
+    // The scene with a region that flickers between two colours every frame (a sign, a flag).
+    cv::Mat clean(const cv::Rect& flickering, int n) const {
+        cv::Mat out = background.clone();
+        out(flickering).setTo(n % 2 == 0 ? cv::Scalar(30, 30, 200) : cv::Scalar(200, 200, 30));
+        return out;
+    }
+
     // Learns the static scene for a number of frames after the first.
     std::unique_ptr<ofxCvGaussianBGModel> learnt(const Params& params, int frames) {
         std::unique_ptr<ofxCvGaussianBGModel> model = ofxCvGaussianBGModel::create(frame(), &params);
@@ -89,6 +96,34 @@ TEST(BackgroundModel, ForegroundValuesAreOnly255And0) {
               static_cast<int>(foreground.total()));
 }
 
+TEST(BackgroundModel, WeightsStayExactOverLongRuns) {
+    // a window of 5: every weight decays by 0.8 a frame, so a long run takes them through
+    // many orders of magnitude
+    Scene scene;
+    Params params = programParams();
+    params.windowSize = 5;
+    std::unique_ptr<ofxCvGaussianBGModel> model = ofxCvGaussianBGModel::create(scene.frame(), &params);
+    // a corner flickers: both colours hold about half the weight, under the threshold
+    const cv::Rect corner(30, 20, 12, 10);
+    int lateForeground = 0;
+    for (int i = 0; i < 1000; ++i) {
+        model->update(scene.frame(scene.clean(corner, i)));
+        if (i >= 500) lateForeground += foregroundPixels(*model);
+    }
+    EXPECT_EQ(lateForeground, 0);
+
+    const cv::Rect box(4, 4, 16, 12);
+    cv::Mat clean = scene.clean(corner, 0);
+    clean(box).setTo(cv::Scalar(240, 240, 30));
+    // the box's Gaussian starts at weight 0.05, the old background's falls from 0.95 by
+    // 0.8 a frame: 0.76 still passes the threshold of 0.7 on its own, 0.608 no longer does
+    const int expected[] = {box.area(), box.area(), 0};
+    for (int expectedPixels : expected) {
+        model->update(scene.frame(clean));
+        EXPECT_EQ(foregroundPixels(*model), expectedPixels);
+    }
+}
+
 // Each scenario gives the foreground it leaves; a case holds two settings of one
 // parameter, the first of which must leave less foreground than the second.
 using Scenario = int (*)(const Params&);
@@ -103,17 +138,13 @@ int objectThatStays(const Params& params) {
     return foregroundPixels(*model);
 }
 
-// A region that flickers between two colours every frame (a sign, a flag): foreground
-// summed over the last 20 of 120 frames.
+// A flickering region: foreground summed over the last 20 of 120 frames.
 int flickeringRegion(const Params& params) {
     Scene scene;
     std::unique_ptr<ofxCvGaussianBGModel> model = scene.learnt(params, 0);
-    cv::Mat clean[2] = {scene.background.clone(), scene.background.clone()};
-    clean[0](cv::Rect(8, 8, 20, 16)).setTo(cv::Scalar(30, 30, 200));
-    clean[1](cv::Rect(8, 8, 20, 16)).setTo(cv::Scalar(200, 200, 30));
     int sum = 0;
     for (int i = 0; i < 120; ++i) {
-        model->update(scene.frame(clean[i % 2]));
+        model->update(scene.frame(scene.clean(cv::Rect(8, 8, 20, 16), i)));
         if (i >= 100) sum += foregroundPixels(*model);
     }
     return sum;

@@ -72,25 +72,35 @@ int ofxCvGaussianBGModel::update(const cv::Mat& frame) {
         logRefusal("a frame must have the first frame's size and type");
         return 0;
     }
-    ++framesSeen;
-    const bool windowFull = framesSeen >= params.windowSize;
-    const float alpha = 1.0f / static_cast<float>(windowFull ? params.windowSize : framesSeen);
-
+    const Step step = nextStep();
     Gaussian* g = gaussians.data();
     unsigned char* count = used.data();
     for (int y = 0; y < frame.rows; ++y) {
         const unsigned char* pixel = frame.ptr<unsigned char>(y);
         unsigned char* out = rawForeground.ptr<unsigned char>(y);
         for (int x = 0; x < frame.cols; ++x, pixel += 3, g += gaussianCount, ++count) {
-            out[x] = learnPixel(pixel, g, *count, alpha, windowFull) ? 255 : 0;
+            out[x] = learnPixel(pixel, g, *count, step) ? 255 : 0;
         }
     }
     keepLargeRegions();
     return static_cast<int>(contours.size());
 }
 
-bool ofxCvGaussianBGModel::learnPixel(const unsigned char* pixel, Gaussian* g, unsigned char& inUse, float alpha,
-                                      bool windowFull) const {
+ofxCvGaussianBGModel::Step ofxCvGaussianBGModel::nextStep() {
+    ++framesSeen;
+    const bool windowFull = framesSeen >= params.windowSize;
+    const float alpha = 1.0f / static_cast<float>(windowFull ? params.windowSize : framesSeen);
+    weightScale *= 1.0f - alpha;
+    // stored weights grow as the scale falls: fold it into them before they get large
+    if (weightScale < 1e-12f) {
+        for (Gaussian& g : gaussians) g.weight *= weightScale;
+        weightScale = 1.0f;
+    }
+    return {windowFull, alpha / weightScale, initialWeight / weightScale, backgroundThreshold / weightScale};
+}
+
+bool ofxCvGaussianBGModel::learnPixel(const unsigned char* pixel, Gaussian* g, unsigned char& inUse,
+                                      const Step& step) const {
     const float px[3] = {float(pixel[0]), float(pixel[1]), float(pixel[2])};
     const int n = inUse;
     // weight / sqrt(variance), compared without the root
@@ -115,19 +125,18 @@ bool ofxCvGaussianBGModel::learnPixel(const unsigned char* pixel, Gaussian* g, u
         if (n < gaussianCount) ++inUse;
         float others = 0;
         for (int j = 0; j < slot; ++j) others += g[j].weight;
-        const float scale = others > 0 ? (1.0f - initialWeight) / others : 0.0f;
+        const float scale = others > 0 ? (1.0f - initialWeight) / (others * weightScale) : 0.0f;
         for (int j = 0; j < slot; ++j) g[j].weight *= scale;
-        g[slot] = {initialWeight, {px[0], px[1], px[2]}, initialVarianceSum, 1.0f};
+        g[slot] = {step.initialWeight, {px[0], px[1], px[2]}, initialVarianceSum, 1.0f};
         for (k = slot; k > 0 && ranksAbove(g[k], g[k - 1]); --k) std::swap(g[k], g[k - 1]);
         return true;
     }
 
-    const float keep = 1.0f - alpha;
-    for (int j = 0; j < n; ++j) g[j].weight *= keep;
     Gaussian& m = g[k];
-    m.weight += alpha;
+    m.weight += step.matchGain;
     m.matches += 1.0f;
-    const float rho = windowFull ? std::min(1.0f, alpha / m.weight) : 1.0f / m.matches;
+    // alpha over the true weight: alpha / (weight * weightScale)
+    const float rho = step.windowFull ? std::min(1.0f, step.matchGain / m.weight) : 1.0f / m.matches;
     m.mean[0] += rho * d[0];
     m.mean[1] += rho * d[1];
     m.mean[2] += rho * d[2];
@@ -145,7 +154,7 @@ bool ofxCvGaussianBGModel::learnPixel(const unsigned char* pixel, Gaussian* g, u
     // background when the Gaussians ranked above it have not yet passed the threshold
     float above = 0;
     for (int j = 0; j < k; ++j) above += g[j].weight;
-    return above > backgroundThreshold;
+    return above > step.backgroundWeight;
 }
 
 void ofxCvGaussianBGModel::keepLargeRegions() {

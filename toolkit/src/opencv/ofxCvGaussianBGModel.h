@@ -30,16 +30,27 @@ public:
 private:
     // One Gaussian over the three channels; variance is the sum of the channels' variances.
     struct Gaussian {
-        float weight;
+        float weight;  // divided by weightScale
         float mean[3];
         float variance;
         float matches;  // frames matched since it was made
     };
 
+    // What every pixel of one frame learns with, in the units of the stored weights.
+    struct Step {
+        bool windowFull;
+        float matchGain;         // what a match adds to a stored weight: the learning rate
+        float initialWeight;     // a new Gaussian's stored weight
+        float backgroundWeight;  // the background threshold
+    };
+
     ofxCvGaussianBGModel(const cv::Mat& firstFrame, const ofxCvGaussianBGModelParams& settings);
 
+    // Every weight decays by the same factor in a frame: the factor goes into weightScale,
+    // and only the matched Gaussian's weight is written.
+    Step nextStep();
     // Learns one pixel; true when it is foreground.
-    bool learnPixel(const unsigned char* pixel, Gaussian* g, unsigned char& inUse, float alpha, bool windowFull) const;
+    bool learnPixel(const unsigned char* pixel, Gaussian* g, unsigned char& inUse, const Step& step) const;
     void keepLargeRegions();
 
     ofxCvGaussianBGModelParams params;
@@ -49,6 +60,7 @@ private:
     float initialVarianceSum;  // over the three channels
     float backgroundThreshold;
     long long framesSeen = 1;
+    float weightScale = 1.0f;  // a Gaussian's weight is its stored weight times this
 
     std::vector<Gaussian> gaussians;   // gaussianCount per pixel, row by row
     std::vector<unsigned char> used;   // Gaussians in use per pixel

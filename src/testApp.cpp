@@ -1,5 +1,7 @@
 #include "testApp.h"
 
+#include <cstdio>
+
 void testApp::setup() {
     ofBackground(255, 255, 255);
     box2d.setup();
@@ -8,7 +10,13 @@ void testApp::setup() {
     box2d.setBounds(20, 20, ofGetWidth() - 40, ofGetHeight() - 40, false);
     ball.createShape(world, 100, 100, 20, false);
     box2d.registerGrabbing();
+
+    movieWidth = 720;
+    movieHeight = 576;
     scaleFactor = 4;
+    workWidth = 180;
+    workHeight = 144;
+
     tracker.setListener(this);
     tracker.world = world;
     tracker.scaleFactor = scaleFactor;
@@ -16,14 +24,48 @@ void testApp::setup() {
     movie.loadMovie("city02BIG.mov");
     movie.play();
     movie.setVolume(0);
+
+    fullFrame.allocate(movieWidth, movieHeight);
+    smallFrame.allocate(workWidth, workHeight);
+    // window 500 frames, 5 Gaussians, background threshold 0.7, 3.5 standard deviations,
+    // minimum area 15, initial weight 0.05, initial variance 30
+    const ofxCvGaussianBGModelParams record{500, 5, 0.7, 3.5, 15.0, 0.05, 30.0};
+    backgroundModel = ofxCvGaussianBGModel::create(smallFrame.getCvImage(), &record);
+    foregroundMask.allocate(workWidth, workHeight);
+
+    blur = 2;
+    threshold = 80;
 }
 
 void testApp::update() {
     movie.idleMovie();
+    if (movie.isFrameNew()) {
+        char title[255];
+        std::snprintf(title, sizeof title, "FPS: %.1f | Threshold: %d | Blur: %d", ofGetFrameRate(), threshold, blur);
+        ofSetWindowTitle(title);
+        // a movie of another size is not copied: the analysis runs on the last good frame
+        if (movie.getWidth() == movieWidth && movie.getHeight() == movieHeight) {
+            fullFrame.setFromPixels(movie.getPixels(), movieWidth, movieHeight);
+        }
+        analyseFrame();
+        tracker.trackBlobs(contourFinder.blobs);
+    }
     box2d.update();
 }
 
+void testApp::analyseFrame() {
+    smallFrame.scaleIntoMe(fullFrame, 0);
+    if (backgroundModel) {
+        backgroundModel->update(smallFrame.getCvImage());
+        foregroundMask = backgroundModel->getForeground();
+    }
+    foregroundMask.blur(blur);
+    foregroundMask.threshold(threshold, false);
+    contourFinder.findContours(foregroundMask, 200, workWidth * workHeight / 10, 10, false, true);
+}
+
 void testApp::draw() {
+    fullFrame.draw(0, 0, static_cast<float>(movieWidth), static_cast<float>(movieHeight));
     ofSetLineWidth(3);
     ofSetColor(0xFFFFFF);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "happyFace.h"
 #include "ofMain.h"
 #include "ofxBox2d.h"
 #include "ofxCvBlobListener.h"
 #include "ofxCvBlobTracker.h"
+#include "ofxOpenCv.h"
 
 // The application: owns every component and runs the per-frame pipeline.
 class testApp : public ofBaseApp, public ofxCvBlobListener {
@@ -27,10 +30,25 @@ public:
     void blobMoved(int x, int y, int id, int order) override;
     void blobOff(int x, int y, int id, int order) override;
 
+    // Turns the full frame into the contour finder's blobs: shrink, learn, clean the mask, find.
+    void analyseFrame();
+
     ofxCvBlobTracker tracker;
     ofxBox2d box2d;
     b2World* world = nullptr;
     happyFace ball;
     ofVideoPlayer movie;
+    ofxCvColorImage fullFrame;
+    std::unique_ptr<ofxCvGaussianBGModel> backgroundModel;  // null when it could not be made
+    ofxCvGrayscaleImage foregroundMask;
+    ofxCvColorImage smallFrame;
+    ofxCvContourFinder contourFinder;
+
+    int movieWidth;
+    int movieHeight;
+    int workWidth;
+    int workHeight;
     int scaleFactor;  // analysis pixels to window pixels
+    int threshold;
+    int blur;
 };

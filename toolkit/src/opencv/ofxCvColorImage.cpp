@@ -1,0 +1,3 @@
+#include "ofxCvColorImage.h"
+
+ofxCvColorImage::ofxCvColorImage() : ofxCvImage(3) {}

@@ -133,10 +133,9 @@ void ofAppGlutWindow::displayStep() {
     const Clock::time_point now = Clock::now();
     lastFrameTime = std::chrono::duration<double>(now - lastFrameEnd).count();
     lastFrameEnd = now;
-    if (lastFrameTime > 0.0) {
-        const float instant = static_cast<float>(1.0 / lastFrameTime);
-        smoothedFrameRate = frameNum == 0 ? instant : 0.9f * smoothedFrameRate + 0.1f * instant;
-    }
+    // Averaging durations rather than rates: frames of uneven length (with and without a
+    // new movie frame) would otherwise read faster than they come.
+    smoothedFrameTime = frameNum == 0 ? lastFrameTime : 0.9 * smoothedFrameTime + 0.1 * lastFrameTime;
     ++frameNum;
 }
 

@@ -40,7 +40,7 @@ public:
     int getHeight() const;
     void setWindowTitle(const std::string& title);
     void setFrameRate(float framesPerSecond);
-    float getFrameRate() const { return smoothedFrameRate; }
+    float getFrameRate() const { return smoothedFrameTime > 0.0 ? static_cast<float>(1.0 / smoothedFrameTime) : 0.0f; }
     double getLastFrameTime() const { return lastFrameTime; }
     int getFrameNum() const { return frameNum; }
 
@@ -58,7 +58,7 @@ private:
     Clock::time_point lastIdle;
     Clock::time_point lastFrameEnd;
     double lastFrameTime = 0.0;  // previous frame's duration; 0 until the first frame is drawn
-    float smoothedFrameRate = 0.0f;
+    double smoothedFrameTime = 0.0;
     int frameNum = 0;            // frames drawn so far
     int pressedButton = 0;       // GLUT's drag reports no button: the last one pressed
 };

@@ -139,14 +139,22 @@ void ofAppGlutWindow::displayStep() {
     ++frameNum;
 }
 
-void ofAppGlutWindow::mouseButton(int button, int state, int x, int y) {
-    if (frameNum == 0) return;  // input counts only once something has been shown
+ofMouseEventArgs ofAppGlutWindow::mouseSeen(int x, int y, int button) {
     app->mouseX = x;
     app->mouseY = y;
     ofMouseEventArgs args;
     args.x = x;
     args.y = y;
     args.button = button;
+    return args;
+}
+
+// Mouse input counts only once something has been shown: until the first frame is drawn
+// it is dropped.
+
+void ofAppGlutWindow::mouseButton(int button, int state, int x, int y) {
+    if (frameNum == 0) return;
+    ofMouseEventArgs args = mouseSeen(x, y, button);
     if (state == GLUT_DOWN) {
         pressedButton = button;
         app->mousePressed(x, y, button);
@@ -160,23 +168,14 @@ void ofAppGlutWindow::mouseButton(int button, int state, int x, int y) {
 
 void ofAppGlutWindow::mouseMotion(int x, int y) {
     if (frameNum == 0) return;
-    app->mouseX = x;
-    app->mouseY = y;
-    ofMouseEventArgs args;
-    args.x = x;
-    args.y = y;
-    args.button = pressedButton;
+    ofMouseEventArgs args = mouseSeen(x, y, pressedButton);
     app->mouseDragged(x, y, args.button);
     ofNotifyEvent(ofEvents.mouseDragged, args);
 }
 
 void ofAppGlutWindow::mousePassiveMotion(int x, int y) {
     if (frameNum == 0) return;
-    app->mouseX = x;
-    app->mouseY = y;
-    ofMouseEventArgs args;
-    args.x = x;
-    args.y = y;
+    ofMouseEventArgs args = mouseSeen(x, y, 0);
     app->mouseMoved(x, y);
     ofNotifyEvent(ofEvents.mouseMoved, args);
 }

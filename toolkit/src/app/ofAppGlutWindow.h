@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "ofEvents.h"
+
 class ofBaseApp;
 
 enum ofWindowMode { OF_WINDOW = 0, OF_FULLSCREEN = 1, OF_GAME_MODE = 2 };
@@ -48,6 +50,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void installCallbacks();
+    // Records the mouse position for the application and makes the event's record.
+    ofMouseEventArgs mouseSeen(int x, int y, int button);
 
     ofBaseApp* app = nullptr;
     bool windowOpen = false;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, prepares the movie and runs every test.
+# Installs what is missing, builds everything, prepares the movie and runs every test, then
+# the shut-down test again under AddressSanitizer and LeakSanitizer.
 # Tests that need a display use the current one, or a virtual one (Xvfb) started here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -16,3 +17,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)"
+
+# The shut-down test once more, built with AddressSanitizer and run with LeakSanitizer on:
+# only the targets it needs, in a tree of their own.
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address
+cmake --build "$asan" --parallel "$(nproc)" --target app_shutdown_test
+ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --tests-regex '^Shutdown\.'

@@ -9,11 +9,13 @@
 
 namespace gltest {
 
-void ensureWindow() {
+ofAppGlutWindow& ensureWindow() {
     static ofAppGlutWindow* window = nullptr;
-    if (window != nullptr) return;
-    window = new ofAppGlutWindow;  // lives as long as the test process
-    ofSetupOpenGL(window, windowWidth, windowHeight, OF_WINDOW);
+    if (window == nullptr) {
+        window = new ofAppGlutWindow;  // lives as long as the test process
+        ofSetupOpenGL(window, windowWidth, windowHeight, OF_WINDOW);
+    }
+    return *window;
 }
 
 void beginFrame() {

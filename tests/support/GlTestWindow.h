@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class ofAppGlutWindow;
+
 // A real OpenGL context for drawing tests: one 720 x 616 toolkit window per test
 // process, drawn into and read back from its back buffer.
 namespace gltest {
@@ -13,8 +15,9 @@ struct Rgba {
     std::uint8_t r, g, b, a;
 };
 
-// Opens the window once (under the current DISPLAY) and makes its context current.
-void ensureWindow();
+// Opens the window once (under the current DISPLAY) and makes its context current; the
+// window's main-loop steps can then be driven one at a time.
+ofAppGlutWindow& ensureWindow();
 // Starts a frame as the main loop does: clears to white, pixel projection, default style.
 void beginFrame();
 // The pixel at window coordinates (x, y), origin top left, of the back buffer.

@@ -51,7 +51,7 @@ void onSpecialUp(int key, int, int) { current->keyUp(key + specialKeyOffset); }
 void onReshape(int width, int height) { current->reshape(width, height); }
 }  // namespace
 
-ofAppGlutWindow::ofAppGlutWindow() : lastIdle(Clock::now()), lastFrameEnd(Clock::now()) {}
+ofAppGlutWindow::ofAppGlutWindow() : nextIdle(Clock::now()), lastFrameEnd(Clock::now()) {}
 
 void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     const char* display = std::getenv("DISPLAY");
@@ -106,16 +106,20 @@ void ofAppGlutWindow::startApp(ofBaseApp* application) {
     ofEventArgs args;
     ofNotifyEvent(ofEvents.setup, args);
     ofNotifyEvent(ofEvents.update, args);
-    lastIdle = Clock::now();
-    lastFrameEnd = lastIdle;
+    nextIdle = Clock::now();
+    lastFrameEnd = nextIdle;
 }
 
 void ofAppGlutWindow::idleStep() {
     if (frameRateCap > 0.0f) {
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRateCap));
-        std::this_thread::sleep_until(lastIdle + period);
+        // Keep to the schedule rather than to the last wake-up, so that oversleeping does not
+        // add up; after a stall of more than a frame the schedule starts afresh.
+        nextIdle += period;
+        const Clock::time_point now = Clock::now();
+        if (nextIdle + period < now) nextIdle = now;
+        std::this_thread::sleep_until(nextIdle);
     }
-    lastIdle = Clock::now();
     app->update();
     ofEventArgs args;
     ofNotifyEvent(ofEvents.update, args);

@@ -59,7 +59,7 @@ private:
     int windowHeight = 0;
 
     float frameRateCap = 0.0f;  // 0: no cap
-    Clock::time_point lastIdle;
+    Clock::time_point nextIdle;  // when the next idle step is due under the cap
     Clock::time_point lastFrameEnd;
     double lastFrameTime = 0.0;  // previous frame's duration; 0 until the first frame is drawn
     double smoothedFrameTime = 0.0;

@@ -16,11 +16,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double loopSeconds = 600 / 25.0;  // the generated movie: 600 frames at 25 a second
 constexpr int secondsToRun = 50;            // two loops and a little
 constexpr double endOfLoopSeconds = 5.0;    // the first loop's last seconds: the baseline
-// The resident size grows in steps of up to about 4 MiB while the movie is opened again at
-// the start of a loop and the decoder's buffers find new places in the heap, none of it
-// leaked (the heap itself stays flat). Twice that still catches a leak of one small mask
+// The resident size grows in steps while the movie is opened again at the start of a loop:
+// the decoder's threads and buffers come back and land in other places of the allocator's
+// arenas. Measured: up to 4 MiB over the end of the first loop, 6 MiB with every core busy,
+// while the heap in use stays flat. Twice the worst still catches a leak of one small mask
 // per analysed frame (15 MiB a loop).
-constexpr long toleranceKiB = 8 * 1024;
+constexpr long toleranceKiB = 12 * 1024;
 // The title is set on every new movie frame: 25 a second, fewer when the player skips.
 constexpr int titleSetsInSecondLoopMinimum = 300;
 
@@ -69,6 +70,8 @@ TEST(LongRun, TwoLoopsOfTheMovieRunCleanWithFlatMemory) {
             titleSets += s.titleSets;
         }
     }
+    RecordProperty("endOfFirstLoopKiB", std::to_string(baseline));
+    RecordProperty("secondLoopHighestKiB", std::to_string(highest));
     ASSERT_GT(baseline, 0) << describe(samples);
     ASSERT_GT(highest, 0) << describe(samples);
     EXPECT_LE(highest, baseline + toleranceKiB) << describe(samples);

@@ -20,6 +20,7 @@
 
 #include "GlTestWindow.h"
 #include "TestMovie.h"
+#include "TruthFile.h"
 #include "testApp.h"
 
 #ifndef PROJECT_ROOT
@@ -31,28 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path dataFolder = fs::path(PROJECT_ROOT) / "data";
-
-// One object wholly in the picture at one frame, from the movie's truth file.
-struct TrueObject {
-    int object;
-    double x, y;  // centre of its area, full-frame pixels
-};
-
-std::map<int, std::vector<TrueObject>> readWhollyVisibleObjects(const fs::path& path) {
-    std::map<int, std::vector<TrueObject>> byFrame;
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);  // frame,object,centre_x,centre_y,box_x,box_y,box_width,box_height,area,inside
-    while (std::getline(file, line)) {
-        int frame = 0, object = 0, inside = 0;
-        double x = 0, y = 0;
-        if (std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%*d,%*d,%*d,%*d,%*d,%d", &frame, &object, &x, &y, &inside) == 5 &&
-            inside == 1) {
-            byFrame[frame].push_back({object, x, y});
-        }
-    }
-    return byFrame;
-}
 
 std::size_t fingerprint(const cv::Mat& rgb) {
     return std::hash<std::string_view>{}(
@@ -157,7 +136,11 @@ TEST_F(CodedMovieAnalysis, ACycleWithoutANewFrameChangesNeitherTheImagesNorTheBl
 
 TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
     const std::vector<std::size_t> prints = frameFingerprints(dataFolder / "city02BIG.mov");
-    const std::map<int, std::vector<TrueObject>> truth = readWhollyVisibleObjects(dataFolder / "city02BIG.truth.csv");
+    // the objects wholly in the picture, by frame
+    std::map<int, std::vector<truthfile::Sighting>> truth;
+    for (const truthfile::Sighting& s : truthfile::read((dataFolder / "city02BIG.truth.csv").string())) {
+        if (s.inside) truth[s.frame].push_back(s);
+    }
     ASSERT_FALSE(prints.empty());
     const int frameCount = static_cast<int>(prints.size());
     const int learnt = 120;  // the street is almost empty before, and the model has seen enough by then
@@ -191,10 +174,10 @@ TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
 
         const auto objects = truth.find(index);
         if (objects == truth.end()) continue;
-        for (const TrueObject& o : objects->second) {
+        for (const truthfile::Sighting& o : objects->second) {
             double nearest = 1e9;
             for (const ofxCvBlob& blob : app.contourFinder.blobs) {
-                nearest = std::min(nearest, std::hypot(blob.centroid.x * 4 - o.x, blob.centroid.y * 4 - o.y));
+                nearest = std::min(nearest, std::hypot(blob.centroid.x * 4 - o.centreX, blob.centroid.y * 4 - o.centreY));
             }
             if (nearest > tolerance) ++missesByObject[o.object];
             distances.push_back(nearest);

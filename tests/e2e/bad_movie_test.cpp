@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "FaceFinder.h"
 #include "ProgramUnderTest.h"
 #include "TestMovie.h"
 
@@ -32,6 +35,18 @@ void makeTruncated(const fs::path& movie) {
     testmovie::cutShort(movie.string(), 0.5);
 }
 void makeSmaller(const fs::path& movie) { testmovie::writeCodedMovie(movie.string(), 640, 480, 50, 25); }
+
+// The heights (window y) of the ball's centre in screenshots taken over some seconds.
+std::vector<float> watchBall(const e2e::ProgramUnderTest& program, double seconds) {
+    std::vector<float> heights;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const e2e::FacePosition face = e2e::findFace(program.screenshot());
+        if (face.found) heights.push_back(face.y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return heights;
+}
 
 void PrintTo(const MovieCase& movieCase, std::ostream* out) { *out << movieCase.name; }
 
@@ -67,7 +82,14 @@ TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) 
     EXPECT_EQ(width, 720);
     EXPECT_EQ(height, 616);
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The ball, dropped at y = 100 when the program starts, falls to the floor (its centre
+    // at 576) in about 1.8 s and, bouncing without loss, climbs as long again.
+    const std::vector<float> heights = watchBall(program, 4.0);
+    ASSERT_GE(heights.size(), 10u) << "the ball in screenshots";
+    const auto lowest = std::max_element(heights.begin(), heights.end());
+    EXPECT_LT(*std::min_element(heights.begin(), lowest + 1), *lowest - 100.0f) << "the ball falls";
+    EXPECT_LT(*std::min_element(lowest, heights.end()), *lowest - 100.0f) << "and bounces";
+
     ASSERT_TRUE(program.running()) << program.log();
     const e2e::Image shot = program.screenshot();
     ASSERT_EQ(shot.height, 616);

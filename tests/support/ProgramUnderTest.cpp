@@ -1,5 +1,6 @@
 #include "ProgramUnderTest.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -152,6 +153,30 @@ std::string ProgramUnderTest::title() const {
     return result;
 }
 
+int ProgramUnderTest::titleSetsWithin(double seconds) {
+    XSelectInput(connection, window, PropertyChangeMask);
+    int sets = 0;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        while (XPending(connection) > 0) {
+            XEvent event;
+            XNextEvent(connection, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == XA_WM_NAME) {
+                ++sets;
+            }
+        }
+        pause(0.01);
+    }
+    XSelectInput(connection, window, NoEventMask);
+    XSync(connection, True);  // drops what arrived in between
+    return sets;
+}
+
+bool ProgramUnderTest::windowShown() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(connection, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 bool ProgramUnderTest::waitForTitlePrefix(const std::string& prefix, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
@@ -162,7 +187,7 @@ bool ProgramUnderTest::waitForTitlePrefix(const std::string& prefix, double seco
 }
 
 void ProgramUnderTest::windowSize(int& width, int& height) const {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};  // stays zero when the window is gone
     XGetWindowAttributes(connection, window, &attributes);
     width = attributes.width;
     height = attributes.height;

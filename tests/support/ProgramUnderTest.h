@@ -38,6 +38,11 @@ public:
     // Waits for the window's title to start with the prefix; false on time-out.
     bool waitForTitlePrefix(const std::string& prefix, double seconds);
     std::string title() const;
+    // How often the program set its window's title within the next `seconds` (also to the
+    // same text).
+    int titleSetsWithin(double seconds);
+    // The window still exists and is mapped.
+    bool windowShown() const;
     void windowSize(int& width, int& height) const;
     Image screenshot() const;
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "TruthFile.h"
+
 #if !defined(MAKE_MOVIE) || !defined(MOVIE_FOLDER)
 #error "MAKE_MOVIE must name the movie tool and MOVIE_FOLDER a folder for its movie"
 #endif
@@ -32,30 +34,7 @@ constexpr int height = 576;
 constexpr int smallestArea = 200 * 16;
 constexpr int largestArea = 2592 * 16;
 
-struct Sighting {
-    int frame, object;
-    double centreX, centreY;
-    cv::Rect box;
-    int area;
-    bool inside;
-};
-
-std::vector<Sighting> readTruth(const fs::path& path) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    std::vector<Sighting> rows;
-    while (std::getline(file, line)) {
-        Sighting s{};
-        int inside = 0;
-        if (std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%d,%d,%d,%d,%d,%d", &s.frame, &s.object, &s.centreX, &s.centreY,
-                        &s.box.x, &s.box.y, &s.box.width, &s.box.height, &s.area, &inside) == 10) {
-            s.inside = inside == 1;
-            rows.push_back(s);
-        }
-    }
-    return rows;
-}
+using truthfile::Sighting;
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -113,7 +92,7 @@ protected:
         }
         flock(lock, LOCK_UN);
         close(lock);
-        truth = readTruth(truthPath);
+        truth = truthfile::read(truthPath.string());
         for (const Sighting& s : truth) byFrame[s.frame].push_back(s);
 
         cv::VideoCapture capture(moviePath.string(), cv::CAP_FFMPEG);

@@ -32,4 +32,5 @@ fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+# without a pseudo-terminal dpkg prints no progress ticker: one short line a step
+apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"

@@ -134,7 +134,11 @@ TEST_P(BlurSize, EvenSizesGrowByOneAndTheBlurIsABoxMean) {
 
 INSTANTIATE_TEST_SUITE_P(Image, BlurSize,
                          testing::Values(BlurCase{0, 1}, BlurCase{1, 1}, BlurCase{2, 3}, BlurCase{3, 3},
-                                         BlurCase{4, 5}, BlurCase{5, 5}));
+                                         BlurCase{4, 5}, BlurCase{5, 5}),
+                         [](const auto& param) {
+                             return "size" + std::to_string(param.param.size) + "Gives" +
+                                    std::to_string(param.param.side);
+                         });
 
 TEST(Image, ThresholdIsBinaryAboveTheValueAndInvertsOnRequest) {
     ofxCvGrayscaleImage image;

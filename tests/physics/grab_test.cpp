@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "PhysicsTestSupport.h"
 #include "ofxBox2d.h"
@@ -152,7 +154,12 @@ TEST_P(AnyButton, GrabsAndItsReleaseDrops) {
     EXPECT_EQ(box2d.mouseJoint, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grabbing, AnyButton, testing::Values(0, 1, 2));
+// GLUT numbers the buttons left, middle, right.
+std::string buttonName(const testing::TestParamInfo<int>& button) {
+    return std::array<const char*, 3>{"left", "middle", "right"}[button.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Grabbing, AnyButton, testing::Values(0, 1, 2), buttonName);
 
 TEST_F(Grabbing, ASecondButtonWhileHoldingMakesNoSecondJointAndEitherReleaseDrops) {
     press(120, 150, 0);

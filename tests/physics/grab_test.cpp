@@ -225,6 +225,15 @@ TEST_F(Grabbing, ASleepingBallWakesAtThePressAndAtEveryDragThatMovesTheTarget) {
     EXPECT_TRUE(ball.body->IsAwake());
 }
 
+TEST_F(Grabbing, AHeldBallThatFellAsleepWakesAtADragThatLeavesTheTargetWhereItWas) {
+    press(120, 150);
+    for (int i = 0; i < 60 * 10 && ball.body->IsAwake(); ++i) physicstest::step(box2d, dt);
+    ASSERT_FALSE(ball.body->IsAwake()) << "a ball held still goes to sleep";
+    drag(120, 150);
+    EXPECT_EQ(joint()->GetTarget(), metres(120, 150));
+    EXPECT_TRUE(ball.body->IsAwake());
+}
+
 TEST_F(Grabbing, AHeldBodyDestroyedByTheWorldIsForgottenAndTheNextPressGrabsAgain) {
     press(120, 150);
     ASSERT_NE(box2d.mouseJoint, nullptr);

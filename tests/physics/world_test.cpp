@@ -332,6 +332,78 @@ TEST_F(Bounds, TheLoopFormAfterTheEdgeFormRemovesTheEdges) {
     EXPECT_EQ(box2d.world->GetBodyCount(), 2);
 }
 
+// Rectangles of no size, or within Box2D's linear slop (0.005 m, 0.15 pixels) of none.
+struct FlatBoundsCase {
+    const char* name;
+    float w, h;
+    int edgesBuilt;  // of the edge form: only the sides longer than the slop
+};
+
+class FlatBounds : public Bounds, public testing::WithParamInterface<FlatBoundsCase> {};
+
+TEST_P(FlatBounds, TheLoopFormBuildsNoLoopAndReplacesTheOldOne) {
+    box2d.setBounds(20, 20, 680, 576, false);
+    box2d.setBounds(100, 100, GetParam().w, GetParam().h, false);
+    ASSERT_NE(box2d.boundsBody, nullptr);
+    EXPECT_EQ(fixtureCount(box2d.boundsBody), 0);
+    EXPECT_EQ(box2d.world->GetBodyCount(), 2);
+}
+
+TEST_P(FlatBounds, TheEdgeFormBuildsOnlyTheSidesLongerThanTheSlop) {
+    box2d.setBounds(100, 100, GetParam().w, GetParam().h, true);
+    EXPECT_EQ(fixtureCount(box2d.groundBody), GetParam().edgesBuilt);
+    for (const b2Fixture* f = box2d.groundBody->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        EXPECT_GT((edge->m_vertex2 - edge->m_vertex1).Length(), b2_linearSlop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(World, FlatBounds,
+                         testing::Values(FlatBoundsCase{"zeroWidth", 0, 300, 2}, FlatBoundsCase{"zeroHeight", 300, 0, 2},
+                                         FlatBoundsCase{"zeroBoth", 0, 0, 0},
+                                         FlatBoundsCase{"widthWithinTheSlop", 0.1f, 300, 2},
+                                         FlatBoundsCase{"negativeHeightWithinTheSlop", 300, -0.1f, 2}),
+                         physicstest::CaseName());
+
+// A rectangle given from another corner, with a negative width or height, is the same
+// rectangle, and its walls keep a ball inside as the application's do.
+struct FlippedBoundsCase {
+    const char* name;
+    float x, y, w, h;
+    bool edges;
+};
+
+class FlippedBounds : public Bounds, public testing::WithParamInterface<FlippedBoundsCase> {};
+
+TEST_P(FlippedBounds, WallsFaceTheInsideAndHoldTheBall) {
+    const FlippedBoundsCase& c = GetParam();
+    box2d.setBounds(c.x, c.y, c.w, c.h, c.edges);
+    if (!c.edges) {
+        const b2Vec2 expected[4] = {metres(20, 20), metres(20, 596), metres(700, 596), metres(700, 20)};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_LT((boundsLoop().m_vertices[i] - expected[i]).Length(), 1e-5f) << i;
+        }
+    }
+    ofxBox2dCircle ball;
+    ball.createShape(box2d.world, 100, 100, 20, false);
+    ball.body->SetLinearVelocity(b2Vec2(-10.0f, -10.0f));  // at the top left corner first
+    for (int i = 0; i < 60 * 4; ++i) {
+        physicstest::step(box2d, 1.0f / 60.0f);
+        const b2Vec2 p = 30.0f * ball.body->GetPosition();
+        ASSERT_GT(p.x, 20.0f) << "step " << i;
+        ASSERT_GT(p.y, 20.0f) << "step " << i;
+        ASSERT_LT(p.x, 700.0f) << "step " << i;
+        ASSERT_LT(p.y, 596.0f) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(World, FlippedBounds,
+                         testing::Values(FlippedBoundsCase{"loopNegativeWidth", 700, 20, -680, 576, false},
+                                         FlippedBoundsCase{"loopNegativeHeight", 20, 596, 680, -576, false},
+                                         FlippedBoundsCase{"loopNegativeBoth", 700, 596, -680, -576, false},
+                                         FlippedBoundsCase{"edgesNegativeBoth", 700, 596, -680, -576, true}),
+                         physicstest::CaseName());
+
 TEST(BoundsWithoutWorld, ACallBeforeSetupChangesNothing) {
     ofxBox2d box2d;
     box2d.setBounds(20, 20, 680, 576, false);

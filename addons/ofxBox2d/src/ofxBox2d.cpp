@@ -1,5 +1,7 @@
 #include "ofxBox2d.h"
 
+#include <algorithm>
+
 #include "QueryCallback.h"
 #include "ofAppRunner.h"
 
@@ -103,10 +105,21 @@ void ofxBox2d::setBounds(float x, float y, float w, float h, bool edges) {
     fixture.density = 0.0f;
     fixture.isSensor = false;
 
-    const float left = x / pixelsPerMetre;
-    const float top = y / pixelsPerMetre;
-    const float right = left + w / pixelsPerMetre;
-    const float bottom = top + h / pixelsPerMetre;
+    // A negative width or height reaches left of x or above y: the same rectangle, so
+    // that the walls face its inside whichever way it was given.
+    const float cornerX = x / pixelsPerMetre;
+    const float cornerY = y / pixelsPerMetre;
+    const float otherX = cornerX + w / pixelsPerMetre;
+    const float otherY = cornerY + h / pixelsPerMetre;
+    const float left = std::min(cornerX, otherX);
+    const float right = std::max(cornerX, otherX);
+    const float top = std::min(cornerY, otherY);
+    const float bottom = std::max(cornerY, otherY);
+    // Box2D aborts on a chain whose neighbouring corners lie within its linear slop (it
+    // compares squared distances, and so does this), and an edge that short is no wall.
+    const float slopSquared = b2_linearSlop * b2_linearSlop;
+    const bool wide = (right - left) * (right - left) > slopSquared;
+    const bool tall = (bottom - top) * (bottom - top) > slopSquared;
 
     if (edges) {
         const b2Vec2 ends[4][2] = {
@@ -115,10 +128,12 @@ void ofxBox2d::setBounds(float x, float y, float w, float h, bool edges) {
             {b2Vec2(left, bottom), b2Vec2(right, bottom)},
             {b2Vec2(right, bottom), b2Vec2(right, top)},
         };
+        const bool longEnough[4] = {wide, tall, wide, tall};
         b2EdgeShape edge;
         fixture.shape = &edge;
-        for (const auto& end : ends) {
-            edge.SetTwoSided(end[0], end[1]);
+        for (int i = 0; i < 4; i++) {
+            if (!longEnough[i]) continue;
+            edge.SetTwoSided(ends[i][0], ends[i][1]);
             groundBody->CreateFixture(&fixture);
         }
         return;
@@ -132,6 +147,7 @@ void ofxBox2d::setBounds(float x, float y, float w, float h, bool edges) {
     boundsVertices[1].Set(left, bottom);
     boundsVertices[2].Set(right, bottom);
     boundsVertices[3].Set(right, top);
+    if (!wide || !tall) return;  // the bounds body stays without walls
     b2ChainShape loop;
     loop.CreateLoop(boundsVertices, 4);
     fixture.shape = &loop;
@@ -172,7 +188,11 @@ void ofxBox2d::MouseDown(ofMouseEventArgs& args) {
 void ofxBox2d::MouseMove(ofMouseEventArgs& args) {
     if (world == nullptr) return;
     const b2Vec2 p = toMetres(args);
-    if (mouseJoint != nullptr) static_cast<b2MouseJoint*>(mouseJoint)->SetTarget(p);
+    if (mouseJoint == nullptr) return;
+    static_cast<b2MouseJoint*>(mouseJoint)->SetTarget(p);
+    // The joint wakes its body only when the target moves; a held ball that kept still
+    // has fallen asleep and must follow the very next drag all the same.
+    mouseJoint->GetBodyB()->SetAwake(true);
 }
 
 void ofxBox2d::MouseUp(ofMouseEventArgs&) {

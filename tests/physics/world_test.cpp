@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "ofMain.h"
@@ -220,29 +222,108 @@ INSTANTIATE_TEST_SUITE_P(World, DrawFlags,
                                          FlagsCase{"all", true, true, true, true, true, 31}),
                          physicstest::CaseName());
 
-// A plain body resting on a floor: with no solver iterations nothing holds it up.
-TEST(WorldIterations, IterationCountsReachTheNextStep) {
-    auto restingHeight = [](int32 velocityIterations, int32 positionIterations) {
-        ofxBox2d box2d;
-        box2d.setup();
-        box2d.setBounds(20, 20, 680, 576, true);
-        b2BodyDef bodyDefinition;
-        bodyDefinition.type = b2_dynamicBody;
-        bodyDefinition.position = metres(300, 575);
-        b2Body* body = box2d.world->CreateBody(&bodyDefinition);
-        b2CircleShape circle;
-        circle.m_radius = 20.0f / 30.0f;
-        body->CreateFixture(&circle, 10.0f);
-        box2d.continuousPhysics = false;
-        box2d.velocityIterations = velocityIterations;
-        box2d.positionIterations = positionIterations;
-        physicstest::stepFor(box2d, 1.0f, 1.0f / 60.0f);
-        return body->GetPosition().y * 30.0f;
-    };
-    // The floor is at 596: the ball rests with its centre 20 pixels above it.
-    EXPECT_NEAR(restingHeight(8, 3), 576.0f, 1.0f);
-    EXPECT_GT(restingHeight(0, 0), 600.0f);
+// A column of four balls pressed into each other and into a floor, so that every solver
+// iteration still changes where a step leaves them.
+constexpr int columnHeight = 4;
+using Column = std::array<ofxBox2dCircle, columnHeight>;
+using ColumnState = std::vector<float>;
+
+void buildColumn(ofxBox2d& wrapper, Column& column) {
+    wrapper.setup();
+    wrapper.setBounds(20, 20, 680, 576, true);
+    // radius 20, centres 38 pixels apart: each ball overlaps the next and the lowest the floor
+    for (int i = 0; i < columnHeight; ++i) column[i].createShape(wrapper.world, 300, 578.0f - 38.0f * i, 20, false);
 }
+
+ColumnState stateOf(const Column& column) {
+    ColumnState state;
+    for (const ofxBox2dCircle& ball : column) {
+        const b2Vec2 p = ball.body->GetPosition();
+        const b2Vec2 v = ball.body->GetLinearVelocity();
+        state.insert(state.end(), {p.x, p.y, v.x, v.y});
+    }
+    return state;
+}
+
+struct Step {
+    float dt;
+    int32 velocityIterations;
+    int32 positionIterations;
+};
+
+// Where a fresh column ends after these steps, taken directly in the world.
+ColumnState columnAfter(const std::vector<Step>& steps) {
+    ofxBox2d box2d;
+    Column column;
+    buildColumn(box2d, column);
+    for (const Step& s : steps) {
+        box2d.velocityIterations = s.velocityIterations;
+        box2d.positionIterations = s.positionIterations;
+        physicstest::step(box2d, s.dt);
+    }
+    return stateOf(column);
+}
+
+struct IterationCase {
+    const char* name;
+    int32 velocityIterations;
+    int32 positionIterations;
+};
+
+// The wrapper's column stepped by its update after drawn frames: one cycle at the default
+// counts, then two with the counts of the case, set between the cycles.
+class WorldIterations : public testing::TestWithParam<IterationCase> {
+protected:
+    void SetUp() override {
+        window.startApp(&app);
+        app.frameSeconds = 1.0 / 60.0;
+        buildColumn(box2d, column);
+    }
+
+    float drawFrame() {
+        window.displayStep();
+        return static_cast<float>(ofGetLastFrameTime());
+    }
+
+    ofAppGlutWindow& window = physicstest::openFreshWindow();
+    TimedApp app;
+    ofxBox2d box2d;
+    Column column;
+};
+
+TEST_P(WorldIterations, AnUpdateStepsWithTheCountsSetBeforeIt) {
+    const IterationCase& c = GetParam();
+    std::vector<float> dts;
+    dts.push_back(drawFrame());
+    box2d.update();
+    box2d.velocityIterations = c.velocityIterations;
+    box2d.positionIterations = c.positionIterations;
+    for (int i = 0; i < 2; ++i) {
+        dts.push_back(drawFrame());
+        box2d.update();
+    }
+
+    auto stepsWith = [&](int32 velocity, int32 position) {
+        return std::vector<Step>{{dts[0], 8, 3}, {dts[1], velocity, position}, {dts[2], velocity, position}};
+    };
+    const ColumnState expected = columnAfter(stepsWith(c.velocityIterations, c.positionIterations));
+    // an update that kept stepping with the defaults would end elsewhere
+    if (c.velocityIterations != 8) {
+        ASSERT_NE(columnAfter(stepsWith(8, c.positionIterations)), expected);
+    }
+    if (c.positionIterations != 3) {
+        ASSERT_NE(columnAfter(stepsWith(c.velocityIterations, 3)), expected);
+    }
+    EXPECT_EQ(stateOf(column), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(World, WorldIterations,
+                         testing::Values(IterationCase{"fewerVelocityIterations", 2, 3},
+                                         IterationCase{"moreVelocityIterations", 12, 3},
+                                         IterationCase{"fewerPositionIterations", 8, 1},
+                                         IterationCase{"morePositionIterations", 8, 6},
+                                         IterationCase{"bothChanged", 4, 2}),
+                         physicstest::CaseName());
 
 // Bounds: the loop form.
 class Bounds : public testing::Test {

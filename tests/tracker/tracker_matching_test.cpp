@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,78 @@ INSTANTIATE_TEST_SUITE_P(BlobTracker, CandidateLimit,
                          [](const auto& c) {
                              return "cur" + std::to_string(c.param.cur) + "prev" + std::to_string(c.param.prev);
                          });
+
+// How far down its nearest list the first blob may go decides which ids survive. Its k - 1
+// nearest previous blobs lie 120 to 122 pixels away in directions apart from each other,
+// and this frame has a blob exactly on each of them; its k-th nearest, 125 pixels away,
+// is the previous blob that it continues in the best assignment (a total of 125). When the
+// search stops short of it, the only complete assignment left sends the first blob to its
+// nearest and the blob there to the k-th, the one other previous blob in its reach (a
+// total of about 214). The remaining blobs stay on their own previous blobs far below.
+struct ReachCase {
+    const char* name;
+    int blobs;             // in both frames
+    int rankOfBest;        // k: the best previous blob's place in the first blob's nearest list
+    std::vector<int> ids;  // of this frame's blobs
+};
+
+class CandidateReach : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(CandidateReach, TheBestTotalIsFoundOnlyWithinTheLimit) {
+    const ReachCase& c = GetParam();
+    const auto fromCentre = [](float dx, float dy) { return ofPoint(300 + dx, 250 + dy); };
+    const ofPoint centre = fromCentre(0, 0);
+    const ofPoint best = fromCentre(125 * std::sqrt(0.5f), 125 * std::sqrt(0.5f));
+    const std::vector<ofPoint> nearer = {fromCentre(120, 0), fromCentre(-121, 0), fromCentre(0, -122)};
+
+    // previous frame: ids 1 (the best), 2 to k (the nearer ones), then the far blobs
+    std::vector<ofPoint> previous = {best};
+    std::vector<ofPoint> current = {centre};
+    for (int i = 0; i + 1 < c.rankOfBest; i++) {
+        previous.push_back(nearer[i]);
+        current.push_back(nearer[i]);
+    }
+    for (int i = 0; static_cast<int>(previous.size()) < c.blobs; i++) {
+        previous.emplace_back(60.0f + 40.0f * i, 550);
+        current.emplace_back(60.0f + 40.0f * i, 550);
+    }
+
+    ofxCvBlobTracker tracker;
+    EventLog log;
+    tracker.setListener(&log);
+    tracker.trackBlobs(frameOf(previous));
+    tracker.trackBlobs(frameOf(current));
+    EXPECT_EQ(idsOf(tracker.currentBlobs), c.ids);
+}
+
+// Every blob continues the previous blob of its place: the best total.
+std::vector<int> eachOnItsOwn(int blobs) {
+    std::vector<int> ids;
+    for (int id = 1; id <= blobs; id++) ids.push_back(id);
+    return ids;
+}
+
+// The first blob continues its nearest previous blob, and the blob there the best one.
+std::vector<int> firstTwoSwapped(int blobs) {
+    std::vector<int> ids = eachOnItsOwn(blobs);
+    std::swap(ids[0], ids[1]);
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlobTracker, CandidateReach,
+                         testing::Values(ReachCase{"fourBlobsReachTheFourth", 4, 4, eachOnItsOwn(4)},
+                                         ReachCase{"fiveBlobsReachTheThird", 5, 3, eachOnItsOwn(5)},
+                                         ReachCase{"fiveBlobsStopShortOfTheFourth", 5, 4, firstTwoSwapped(5)},
+                                         ReachCase{"sixBlobsReachTheThird", 6, 3, eachOnItsOwn(6)},
+                                         ReachCase{"sixBlobsStopShortOfTheFourth", 6, 4, firstTwoSwapped(6)},
+                                         ReachCase{"sevenBlobsReachTheSecond", 7, 2, eachOnItsOwn(7)},
+                                         ReachCase{"sevenBlobsStopShortOfTheThird", 7, 3, firstTwoSwapped(7)},
+                                         ReachCase{"tenBlobsReachTheSecond", 10, 2, eachOnItsOwn(10)},
+                                         ReachCase{"tenBlobsStopShortOfTheThird", 10, 3, firstTwoSwapped(10)},
+                                         ReachCase{"elevenBlobsReachTheFirst", 11, 1, eachOnItsOwn(11)},
+                                         ReachCase{"elevenBlobsStopShortOfTheSecond", 11, 2, firstTwoSwapped(11)},
+                                         ReachCase{"twelveBlobsStopShortOfTheSecond", 12, 2, firstTwoSwapped(12)}),
+                         trackertest::CaseName());
 
 TEST(Matching, SearchCompletesAssignmentsDepthFirstNearestFirstNewLast) {
     ofxCvBlobTracker tracker;

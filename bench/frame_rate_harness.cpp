@@ -1,7 +1,7 @@
 // Runs the application on the generated movie through the toolkit window's main-loop steps,
 // with the frame-rate cap in force, and reports the frame rate that the window's title shows
-// (read back from X) and the time of update and draw per cycle, split into cycles with and
-// without a new movie frame.
+// (read back from X twice a second) beside the rate the cycles really came at, and the time
+// of update and draw per cycle, split into cycles with and without a new movie frame.
 //   frame_rate_harness [seconds]    (30 by default; set LIBGL_ALWAYS_SOFTWARE=1 for llvmpipe)
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     Clock::time_point nextTitleRead = start + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(settleSeconds));
     Clock::time_point cycleStart = start;
+    Clock::time_point firstRead, lastRead;
+    std::size_t cyclesAtFirstRead = 0, cyclesAtLastRead = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         window.idleStep();
         const Clock::time_point displayStart = Clock::now();
@@ -160,10 +162,16 @@ int main(int argc, char** argv) {
 
         const Clock::time_point now = Clock::now();
         if (now >= nextTitleRead) {
+            if (titleRates.empty()) {
+                firstRead = now;
+                cyclesAtFirstRead = cycles.size();
+            }
+            lastRead = now;
+            cyclesAtLastRead = cycles.size();
             float rate = 0.0f;
             const std::string title = titles.title();
             if (std::sscanf(title.c_str(), "FPS: %f", &rate) == 1) titleRates.push_back(rate);
-            nextTitleRead += std::chrono::seconds(1);
+            nextTitleRead += std::chrono::milliseconds(500);
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -178,9 +186,14 @@ int main(int argc, char** argv) {
     if (titleRates.empty()) {
         std::printf("the title never showed a frame rate\n");
     } else {
-        std::printf("title's FPS, read once a second after %.0f s: %zu readings, median %.1f, lowest %.1f, highest %.1f\n",
+        std::printf("title's FPS, read twice a second after %.0f s: %zu readings, median %.1f, lowest %.1f, highest %.1f\n",
                     settleSeconds, titleRates.size(), titleRates[titleRates.size() / 2], titleRates.front(),
                     titleRates.back());
+        const double readingSeconds = std::chrono::duration<double>(lastRead - firstRead).count();
+        if (readingSeconds > 0.0) {
+            std::printf("cycles per second while the title was read: %.2f\n",
+                        static_cast<double>(cyclesAtLastRead - cyclesAtFirstRead) / readingSeconds);
+        }
     }
     std::printf("last title: \"%s\"\n", titles.title().c_str());
     const double capMs = 1000.0 / 60.0;

@@ -72,6 +72,7 @@ TEST_F(Lifecycle, LastFrameTimeIsZeroUntilTheFirstFrameIsDrawn) {
     window.startApp(&app);
     window.idleStep();
     EXPECT_EQ(ofGetLastFrameTime(), 0.0);
+    EXPECT_EQ(ofGetFrameRate(), 0.0f);
     window.displayStep();
     EXPECT_GT(ofGetLastFrameTime(), 0.0);
     EXPECT_GT(ofGetFrameRate(), 0.0f);

@@ -20,6 +20,8 @@ namespace {
 ofAppGlutWindow* current = nullptr;
 
 constexpr int escapeKey = 27;
+// The frame rate is averaged over this long.
+constexpr std::chrono::seconds frameRateWindow(1);
 // Special keys arrive apart from characters; they are passed on above the character range.
 constexpr int specialKeyOffset = 256;
 
@@ -136,11 +138,17 @@ void ofAppGlutWindow::displayStep() {
 
     const Clock::time_point now = Clock::now();
     lastFrameTime = std::chrono::duration<double>(now - lastFrameEnd).count();
+    if (frameNum == 0) recentFrameEnds.assign(1, lastFrameEnd);
     lastFrameEnd = now;
-    // Averaging durations rather than rates: frames of uneven length (with and without a
-    // new movie frame) would otherwise read faster than they come.
-    smoothedFrameTime = frameNum == 0 ? lastFrameTime : 0.9 * smoothedFrameTime + 0.1 * lastFrameTime;
     ++frameNum;
+
+    // The rate over a whole second of frames, not over the last few: frames with a new
+    // movie frame run long and the ones after them short, and a short average read just
+    // after the short ones runs fast.
+    recentFrameEnds.push_back(now);
+    while (recentFrameEnds.size() > 2 && now - recentFrameEnds[1] >= frameRateWindow) recentFrameEnds.pop_front();
+    const double span = std::chrono::duration<double>(now - recentFrameEnds.front()).count();
+    frameRate = span > 0.0 ? static_cast<float>(static_cast<double>(recentFrameEnds.size() - 1) / span) : 0.0f;
 }
 
 ofMouseEventArgs ofAppGlutWindow::mouseSeen(int x, int y, int button) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <string>
 
 #include "ofEvents.h"
@@ -42,7 +43,8 @@ public:
     int getHeight() const;
     void setWindowTitle(const std::string& title);
     void setFrameRate(float framesPerSecond);
-    float getFrameRate() const { return smoothedFrameTime > 0.0 ? static_cast<float>(1.0 / smoothedFrameTime) : 0.0f; }
+    // Frames drawn per second over about the last second; 0 until the first frame.
+    float getFrameRate() const { return frameRate; }
     double getLastFrameTime() const { return lastFrameTime; }
     int getFrameNum() const { return frameNum; }
 
@@ -62,7 +64,10 @@ private:
     Clock::time_point nextIdle;  // when the next idle step is due under the cap
     Clock::time_point lastFrameEnd;
     double lastFrameTime = 0.0;  // previous frame's duration; 0 until the first frame is drawn
-    double smoothedFrameTime = 0.0;
+    // The ends of the frames of about the last second, and the start of the first frame
+    // while it is among them.
+    std::deque<Clock::time_point> recentFrameEnds;
+    float frameRate = 0.0f;
     int frameNum = 0;            // frames drawn so far
     int pressedButton = 0;       // GLUT's drag reports no button: the last one pressed
 };

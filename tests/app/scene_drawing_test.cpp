@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GlTestWindow.h"
+#include "PixelSquare.h"
 #include "ofMain.h"
 #include "testApp.h"
 
@@ -20,16 +21,7 @@ constexpr int squareSize = 30;
 int cellLeft(int p) { return 20 + (p % 11) * cellSize; }
 int cellTop(int p) { return 140 + (p / 11) * cellSize; }
 
-// A square on pixel centres, so that a one-pixel outline covers exactly one row or column.
-ofxCvTrackedBlob squareOfList(int p) {
-    const float l = cellLeft(p) + 0.5f, t = cellTop(p) + 0.5f, s = squareSize;
-    ofxCvBlob blob;
-    blob.points = {ofPoint(l, t), ofPoint(l + s, t), ofPoint(l + s, t + s), ofPoint(l, t + s)};
-    blob.pointCount = 4;
-    blob.boundingBox = ofRectangle(l, t, s, s);
-    blob.centroid = ofPoint(l + s / 2, t + s / 2);
-    return ofxCvTrackedBlob(blob);
-}
+ofxCvTrackedBlob squareOfList(int p) { return gltest::squareAt(cellLeft(p), cellTop(p), squareSize); }
 
 // The grey of a pixel, which must be a grey: the trails are white.
 int greyAt(int x, int y) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GlTestWindow.h"
+#include "PixelSquare.h"
 #include "TrackerFixtures.h"
 #include "ofMain.h"
 #include "ofxCvBlobTracker.h"
@@ -17,19 +18,7 @@ using gltest::beginFrame;
 using gltest::isWhite;
 using gltest::near;
 using gltest::pixelAt;
-
-// A square contour from (left, top) to (left + size, top + size) on pixel centres, so that
-// each edge covers exactly one row or column of pixels; its bounding box lies margin
-// pixels outside it.
-ofxCvTrackedBlob squareAt(int left, int top, int size, int margin = 0) {
-    ofxCvBlob blob;
-    const float l = left + 0.5f, t = top + 0.5f, s = static_cast<float>(size);
-    blob.points = {ofPoint(l, t), ofPoint(l + s, t), ofPoint(l + s, t + s), ofPoint(l, t + s)};
-    blob.pointCount = 4;
-    blob.boundingBox = ofRectangle(l - margin, t - margin, s + 2 * margin, s + 2 * margin);
-    blob.centroid = ofPoint(l + s / 2, t + s / 2);
-    return ofxCvTrackedBlob(blob);
-}
+using gltest::squareAt;
 
 using Matrix = std::array<GLfloat, 16>;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GlTestWindow.h"
+#include "ManualClock.h"
 #include "PhysicsTestSupport.h"
 #include "ofMain.h"
 #include "testApp.h"
@@ -13,7 +14,8 @@ using physicstest::metres;
 
 namespace {
 
-// The application in a real 720 x 616 toolkit window, run frame by frame.
+// The application in a real 720 x 616 toolkit window, run frame by frame on a clock that only
+// the frame-rate cap's waits move: every frame lasts a 60th of a second.
 class AppPhysics : public testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +31,7 @@ protected:
 
     b2Vec2 ballPixels() const { return 30.0f * app->ball.body->GetPosition(); }
 
+    ManualClock clock;
     ofAppGlutWindow& window = physicstest::openFreshWindow();
     std::unique_ptr<testApp> app = std::make_unique<testApp>();
 };

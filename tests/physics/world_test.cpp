@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
-#include <thread>
 #include <vector>
 
+#include "ManualClock.h"
 #include "PhysicsTestSupport.h"
 #include "ofMain.h"
 #include "ofxBox2d.h"
@@ -14,11 +13,15 @@ using physicstest::metres;
 
 namespace {
 
-// An application whose frames take as long as the test asks.
+// An application whose frames take as long as the test asks, on a clock that the test moves.
 class TimedApp : public ofBaseApp {
 public:
-    void draw() override { std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds)); }
+    explicit TimedApp(ManualClock& frameClock) : clock(frameClock) {}
+    void draw() override { clock.advance(frameSeconds); }
     double frameSeconds = 0.0;
+
+private:
+    ManualClock& clock;
 };
 
 // A real toolkit window driven frame by frame, so that the wrapper steps by measured frame
@@ -44,8 +47,9 @@ protected:
     // The body sits at x = 10 m, where a float resolves about a millionth of a metre.
     static constexpr float positionTolerance = 4e-6f;
 
+    ManualClock clock;
     ofAppGlutWindow& window = physicstest::openFreshWindow();
-    TimedApp app;
+    TimedApp app{clock};
     ofxBox2d box2d;
     ofxBox2dCircle ball;
 };
@@ -113,12 +117,10 @@ TEST_F(WorldStep, TheUpdateBeforeTheFirstFrameStepsByZero) {
 
 TEST_F(WorldStep, AHalfSecondFrameStepsByHalfASecond) {
     drawFrameLasting(0.5);
-    const float dt = frameTime();
-    ASSERT_GE(dt, 0.5f);
-    ASSERT_LT(dt, 0.75f);
+    ASSERT_EQ(frameTime(), 0.5f);
     const float before = x();
     box2d.update();
-    EXPECT_NEAR(x() - before, dt, positionTolerance);
+    EXPECT_NEAR(x() - before, 0.5f, positionTolerance);
 }
 
 struct PauseCase {
@@ -285,8 +287,9 @@ protected:
         return static_cast<float>(ofGetLastFrameTime());
     }
 
+    ManualClock clock;
     ofAppGlutWindow& window = physicstest::openFreshWindow();
-    TimedApp app;
+    TimedApp app{clock};
     ofxBox2d box2d;
     Column column;
 };

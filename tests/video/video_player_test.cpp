@@ -2,21 +2,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "ManualClock.h"
 #include "TestMovie.h"
 #include "ofMain.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // 90 pixels wide: rows of 270 bytes, which no 4-byte row alignment would give
 constexpr int movieWidth = 90;
@@ -24,18 +22,19 @@ constexpr int movieHeight = 60;
 constexpr int movieFrames = 8;
 constexpr double movieRate = 10.0;
 
-// Polls as a main loop does until the player brings a new frame; its frame number, or
-// -1 when none came within the time.
-int nextFrame(ofVideoPlayer& player, double seconds = 2.0) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
+// Polls as a main loop at 60 cycles a second does until the player brings a new frame; its
+// frame number, or -1 when none came within the seconds on the clock.
+int pollForFrame(ManualClock& clock, ofVideoPlayer& player, double seconds = 2.0) {
+    constexpr double pollPeriod = 1.0 / 60.0;
+    for (double waited = 0.0; waited < seconds; waited += pollPeriod) {
+        clock.advance(pollPeriod);
         player.idleMovie();
         if (player.isFrameNew()) return testmovie::frameOf(player.getPixels(), player.getWidth(), player.getHeight());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return -1;
 }
 
+// The movie's time passes only as the tests say.
 class VideoPlayer : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -46,8 +45,13 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
 
+    int nextFrame(double seconds = 2.0) { return pollForFrame(clock, player, seconds); }
+    // The frame the player holds.
+    int frameHeld() { return testmovie::frameOf(player.getPixels(), movieWidth, movieHeight); }
+
     static fs::path folder;
     static std::string moviePath;
+    ManualClock clock;
     ofVideoPlayer player;
 };
 fs::path VideoPlayer::folder;
@@ -58,7 +62,7 @@ TEST_F(VideoPlayer, WithoutAMovieItHasNoSizeNoPixelsAndPlaysNothing) {
     EXPECT_EQ(player.getHeight(), 0);
     EXPECT_EQ(player.getPixels(), nullptr);
     player.play();
-    EXPECT_EQ(nextFrame(player, 0.3), -1);
+    EXPECT_EQ(nextFrame(0.3), -1);
 }
 
 TEST_F(VideoPlayer, LoadingGivesTheSizeAndTheFirstFrameButNoNewFrameBeforePlay) {
@@ -68,7 +72,7 @@ TEST_F(VideoPlayer, LoadingGivesTheSizeAndTheFirstFrameButNoNewFrameBeforePlay) 
     ASSERT_NE(player.getPixels(), nullptr);
     EXPECT_EQ(testmovie::frameOf(player.getPixels(), movieWidth, movieHeight), 0);
     // longer than two frame periods of polling
-    EXPECT_EQ(nextFrame(player, 0.3), -1);
+    EXPECT_EQ(nextFrame(0.3), -1);
 }
 
 TEST_F(VideoPlayer, PixelsAreRgbInRowsTopDownOfThreeBytesPerPixel) {
@@ -91,33 +95,56 @@ TEST_F(VideoPlayer, PlayBringsTheFramesInOrderAndLoopsToTheFirst) {
     ASSERT_TRUE(player.loadMovie(moviePath));
     player.play();
     std::vector<int> frames;
-    for (int i = 0; i < movieFrames + 3; ++i) frames.push_back(nextFrame(player));
+    for (int i = 0; i < movieFrames + 3; ++i) frames.push_back(nextFrame());
     std::vector<int> expected;
     for (int i = 0; i < movieFrames + 3; ++i) expected.push_back(i % movieFrames);
     EXPECT_EQ(frames, expected);
 }
 
-TEST_F(VideoPlayer, AFrameIsNewForOnePollOnlyAndNotBeforeItsTime) {
+TEST_F(VideoPlayer, AFrameIsNewForOnePollOnlyAndComesAtItsTime) {
     ASSERT_TRUE(player.loadMovie(moviePath));
-    const auto start = Clock::now();
     player.play();
-    ASSERT_EQ(nextFrame(player), 0);
+    player.idleMovie();
+    ASSERT_TRUE(player.isFrameNew()) << "the first frame is due as playing starts";
+    ASSERT_EQ(frameHeld(), 0);
     for (int k = 1; k < 4; ++k) {
-        ASSERT_EQ(nextFrame(player), k);
-        EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), k / movieRate);
+        clock.advanceTo((k - 0.1) / movieRate);
         player.idleMovie();
-        EXPECT_FALSE(player.isFrameNew());
+        EXPECT_FALSE(player.isFrameNew()) << "frame " << k << " a little before its time";
+        clock.advanceTo((k + 0.1) / movieRate);
+        player.idleMovie();
+        ASSERT_TRUE(player.isFrameNew()) << "frame " << k << " a little after its time";
+        EXPECT_EQ(frameHeld(), k);
+        player.idleMovie();
+        EXPECT_FALSE(player.isFrameNew()) << "frame " << k << " polled again";
     }
 }
 
 TEST_F(VideoPlayer, ALatePollSkipsToTheFrameThatIsDue) {
     ASSERT_TRUE(player.loadMovie(moviePath));
     player.play();
-    ASSERT_EQ(nextFrame(player), 0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(3.5 / movieRate));
-    const int late = nextFrame(player);
-    EXPECT_GE(late, 3);
-    EXPECT_EQ(nextFrame(player), (late + 1) % movieFrames);
+    ASSERT_EQ(nextFrame(), 0);
+    clock.advanceTo(3.5 / movieRate);
+    EXPECT_EQ(nextFrame(), 3);
+    EXPECT_EQ(nextFrame(), 4);
+}
+
+TEST_F(VideoPlayer, AfterAStallOfMoreThanASecondPlayingGoesOnFromTheFrameShown) {
+    ASSERT_TRUE(player.loadMovie(moviePath));
+    player.play();
+    ASSERT_EQ(nextFrame(), 0);
+    ASSERT_EQ(nextFrame(), 1);
+    clock.advance(5.0);
+    player.idleMovie();
+    ASSERT_TRUE(player.isFrameNew());
+    EXPECT_EQ(frameHeld(), 2) << "the frame after the one shown, not the one due";
+    clock.advance(0.5 / movieRate);
+    player.idleMovie();
+    EXPECT_FALSE(player.isFrameNew()) << "the next one comes a frame's time later";
+    clock.advance(0.6 / movieRate);
+    player.idleMovie();
+    ASSERT_TRUE(player.isFrameNew());
+    EXPECT_EQ(frameHeld(), 3);
 }
 
 TEST_F(VideoPlayer, ClosingForgetsTheMovie) {
@@ -126,7 +153,7 @@ TEST_F(VideoPlayer, ClosingForgetsTheMovie) {
     player.close();
     EXPECT_EQ(player.getWidth(), 0);
     EXPECT_EQ(player.getPixels(), nullptr);
-    EXPECT_EQ(nextFrame(player, 0.3), -1);
+    EXPECT_EQ(nextFrame(0.3), -1);
 }
 
 TEST_F(VideoPlayer, CloseAllClosesEveryPlayer) {
@@ -159,12 +186,12 @@ TEST_F(VideoPlayer, AMovieThatBreaksOffPlaysWhatDecodesAndLoops) {
     testmovie::cutShort(path, 0.75);
     ASSERT_TRUE(player.loadMovie(path));
     player.play();
-    int last = nextFrame(player);
+    int last = nextFrame();
     ASSERT_EQ(last, 0);
-    int frame = nextFrame(player);
+    int frame = nextFrame();
     for (int i = 0; i < movieFrames && frame == last + 1; ++i) {
         last = frame;
-        frame = nextFrame(player);
+        frame = nextFrame();
     }
     EXPECT_GT(last, 0);
     EXPECT_LT(last, movieFrames - 1);
@@ -258,7 +285,8 @@ TEST_P(BadMovieFile, FailsWithOneLogLineNamingTheFileAndLeavesNoMovie) {
     EXPECT_EQ(player.getWidth(), 0);
     EXPECT_EQ(player.getPixels(), nullptr);
     player.play();
-    EXPECT_EQ(nextFrame(player, 0.2), -1);
+    ManualClock clock;
+    EXPECT_EQ(pollForFrame(clock, player, 0.2), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

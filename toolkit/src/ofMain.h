@@ -6,6 +6,7 @@
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"
+#include "ofClock.h"
 #include "ofEvents.h"
 #include "ofGraphics.h"
 #include "ofLog.h"

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "ofBaseApp.h"
 #include "ofEvents.h"
@@ -53,7 +52,7 @@ void onSpecialUp(int key, int, int) { current->keyUp(key + specialKeyOffset); }
 void onReshape(int width, int height) { current->reshape(width, height); }
 }  // namespace
 
-ofAppGlutWindow::ofAppGlutWindow() : nextIdle(Clock::now()), lastFrameEnd(Clock::now()) {}
+ofAppGlutWindow::ofAppGlutWindow() : nextIdle(ofClock::current().now()), lastFrameEnd(nextIdle) {}
 
 void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     const char* display = std::getenv("DISPLAY");
@@ -108,19 +107,19 @@ void ofAppGlutWindow::startApp(ofBaseApp* application) {
     ofEventArgs args;
     ofNotifyEvent(ofEvents.setup, args);
     ofNotifyEvent(ofEvents.update, args);
-    nextIdle = Clock::now();
+    nextIdle = ofClock::current().now();
     lastFrameEnd = nextIdle;
 }
 
 void ofAppGlutWindow::idleStep() {
     if (frameRateCap > 0.0f) {
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRateCap));
+        const auto period = std::chrono::duration_cast<ofClock::duration>(std::chrono::duration<double>(1.0 / frameRateCap));
         // Keep to the schedule rather than to the last wake-up, so that oversleeping does not
         // add up; after a stall of more than a frame the schedule starts afresh.
         nextIdle += period;
-        const Clock::time_point now = Clock::now();
+        const time_point now = ofClock::current().now();
         if (nextIdle + period < now) nextIdle = now;
-        std::this_thread::sleep_until(nextIdle);
+        ofClock::current().sleepUntil(nextIdle);
     }
     app->update();
     ofEventArgs args;
@@ -136,7 +135,7 @@ void ofAppGlutWindow::displayStep() {
     ofNotifyEvent(ofEvents.draw, args);
     if (windowOpen) glutSwapBuffers();
 
-    const Clock::time_point now = Clock::now();
+    const time_point now = ofClock::current().now();
     lastFrameTime = std::chrono::duration<double>(now - lastFrameEnd).count();
     if (frameNum == 0) recentFrameEnds.assign(1, lastFrameEnd);
     lastFrameEnd = now;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "ofClock.h"
 #include "ofEvents.h"
 
 class ofBaseApp;
@@ -49,7 +50,7 @@ public:
     int getFrameNum() const { return frameNum; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using time_point = ofClock::time_point;
 
     void installCallbacks();
     // Records the mouse position for the application and makes the event's record.
@@ -61,12 +62,12 @@ private:
     int windowHeight = 0;
 
     float frameRateCap = 0.0f;  // 0: no cap
-    Clock::time_point nextIdle;  // when the next idle step is due under the cap
-    Clock::time_point lastFrameEnd;
+    time_point nextIdle;  // when the next idle step is due under the cap
+    time_point lastFrameEnd;
     double lastFrameTime = 0.0;  // previous frame's duration; 0 until the first frame is drawn
     // The ends of the frames of about the last second, and the start of the first frame
     // while it is among them.
-    std::deque<Clock::time_point> recentFrameEnds;
+    std::deque<time_point> recentFrameEnds;
     float frameRate = 0.0f;
     int frameNum = 0;            // frames drawn so far
     int pressedButton = 0;       // GLUT's drag reports no button: the last one pressed

@@ -2,18 +2,19 @@
 
 #include <chrono>
 
+#include "ofClock.h"
+
 namespace {
-using Clock = std::chrono::steady_clock;
-Clock::time_point startTime = Clock::now();
+ofClock::time_point startTime = ofClock::current().now();
 
 const char* const dataPathPrefix = "../../../data/";
 }  // namespace
 
 float ofGetElapsedTimef() {
-    return std::chrono::duration<float>(Clock::now() - startTime).count();
+    return std::chrono::duration<float>(ofClock::current().now() - startTime).count();
 }
 
-void ofResetElapsedTimeCounter() { startTime = Clock::now(); }
+void ofResetElapsedTimeCounter() { startTime = ofClock::current().now(); }
 
 std::string ofToDataPath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;

@@ -90,7 +90,7 @@ void ofVideoPlayer::close() {
 void ofVideoPlayer::play() {
     if (pixels.empty() || playing) return;
     playing = true;
-    playStart = Clock::now();
+    playStart = ofClock::current().now();
     framesDelivered = 0;
 }
 
@@ -100,14 +100,14 @@ void ofVideoPlayer::idleMovie() {
     frameNew = false;
     if (!playing) return;
 
-    const Clock::time_point now = Clock::now();
+    const ofClock::time_point now = ofClock::current().now();
     const double elapsed = std::chrono::duration<double>(now - playStart).count();
     // frame k of the playback is due k / fps seconds after play()
     const long due = static_cast<long>(elapsed * framesPerSecond) + 1;
     long behind = due - framesDelivered;
     if (behind <= 0) return;
     if (behind > static_cast<long>(longestCatchUp * framesPerSecond) + 1) {
-        playStart = now - std::chrono::duration_cast<Clock::duration>(
+        playStart = now - std::chrono::duration_cast<ofClock::duration>(
                               std::chrono::duration<double>(framesDelivered / framesPerSecond));
         behind = 1;
     }

@@ -3,8 +3,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
-#include <chrono>
 #include <string>
+
+#include "ofClock.h"
 
 // Plays a movie file, silent and looping, at the movie's own frame rate. The main loop
 // polls it with idleMovie(); a frame is decoded only when its time has come.
@@ -46,8 +47,6 @@ public:
     static void closeAll();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     bool fail(const std::string& reason);
     bool openFile();
     bool advance(bool keepFrame);
@@ -63,6 +62,6 @@ private:
     bool playing = false;
     bool frameNew = false;
     bool firstFramePending = false;  // pixels hold the first frame, not yet delivered
-    Clock::time_point playStart;
+    ofClock::time_point playStart;
     long framesDelivered = 0;  // since play(), skipped frames included
 };

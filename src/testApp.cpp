@@ -1,6 +1,7 @@
 #include "testApp.h"
 
 #include <cstdio>
+#include <string>
 
 void testApp::setup() {
     ofBackground(255, 255, 255);
@@ -21,9 +22,17 @@ void testApp::setup() {
     tracker.world = world;
     tracker.scaleFactor = scaleFactor;
 
-    movie.loadMovie("city02BIG.mov");
+    const std::string movieName = "city02BIG.mov";
+    movie.loadMovie(movieName);
     movie.play();
     movie.setVolume(0);
+    // update shows and analyses only frames of the analysis's size: tell once why a movie of
+    // another size leaves the window without a picture
+    if (movie.getPixels() != nullptr && (movie.getWidth() != movieWidth || movie.getHeight() != movieHeight)) {
+        ofLog(OF_LOG_WARNING, "movie \"" + ofToDataPath(movieName) + "\" is " + std::to_string(movie.getWidth()) + "x" +
+                                  std::to_string(movie.getHeight()) + ": frames must be " + std::to_string(movieWidth) +
+                                  "x" + std::to_string(movieHeight) + ", so none are shown or analysed");
+    }
 
     fullFrame.allocate(movieWidth, movieHeight);
     smallFrame.allocate(workWidth, workHeight);

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,13 +11,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
 #include "GlTestWindow.h"
+#include "ManualClock.h"
 #include "TestMovie.h"
 #include "TruthFile.h"
 #include "testApp.h"
@@ -39,7 +38,7 @@ std::size_t fingerprint(const cv::Mat& rgb) {
 }
 
 // The movie's frames as the player hands them out (RGB), known by their fingerprints, so
-// that a test can tell which frame the application analysed even when the player skips.
+// that a test can tell which frame the application analysed.
 std::vector<std::size_t> frameFingerprints(const fs::path& path) {
     std::vector<std::size_t> prints;
     cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
@@ -61,16 +60,13 @@ fs::path enterRunFolderOf(const std::string& rootName) {
     return root;
 }
 
-// Runs update until the player has delivered a new frame; false after a few seconds.
-bool updateUntilNewFrame(testApp& app) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        app.update();
-        if (app.movie.isFrameNew()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
+// Both movies play at 25 frames a second.
+constexpr double framePeriod = 1.0 / 25.0;
+
+// When frame k of a movie that started playing at the clock's start is shown: the first at
+// once, each later one halfway through its period, well clear of the moments when frames
+// fall due.
+double momentOfFrame(int k) { return k == 0 ? 0.0 : (k + 0.5) * framePeriod; }
 
 // On the generated street movie, whose data folder is the project's.
 class MovieAnalysis : public testing::Test {
@@ -82,48 +78,92 @@ protected:
         if (!fs::exists(fs::symlink_status(root / "data"))) fs::create_directory_symlink(dataFolder, root / "data");
         gltest::ensureWindow();
     }
+
+    // The movie's time passes only as the test says: one frame period per update, so that
+    // every frame is analysed however long the analysis takes.
+    ManualClock clock;
 };
 
-// On a small coded movie that the test writes.
+// On a small coded movie that the test writes, whose time passes only as the test says.
 class CodedMovieAnalysis : public testing::Test {
 protected:
     void play(const std::string& rootName, int width, int height) {
         const fs::path root = enterRunFolderOf(rootName);
         fs::create_directories(root / "data");
-        testmovie::writeCodedMovie((root / "data" / "city02BIG.mov").string(), width, height, 10, 25);
+        testmovie::writeCodedMovie((root / "data" / "city02BIG.mov").string(), width, height,
+                                   testmovie::maxCodedFrames, 1.0 / framePeriod);
         gltest::ensureWindow();
         app.setup();
     }
 
+    // One update of the main loop at the given time after playing started.
+    void updateAt(double seconds) {
+        clock.advanceTo(seconds);
+        app.update();
+    }
+
+    ManualClock clock;  // before the application, whose player reads it
     testApp app;
 };
 
-TEST_F(CodedMovieAnalysis, AFrameOfAnotherSizeIsNotCopiedAndTheAnalysisGoesOn) {
-    play("other_size_root", 640, 480);
+struct MovieSizeCase {
+    const char* name;
+    int width, height;
+};
+
+class MovieOfSize : public CodedMovieAnalysis, public testing::WithParamInterface<MovieSizeCase> {};
+
+// Two and a half loops of the movie: every frame reaches the tracker, and only a movie of the
+// analysis's size is shown; one of another size says so once.
+TEST_P(MovieOfSize, IsAnalysedOnlyAt720By576AndOtherwiseSaysSoOnce) {
+    const MovieSizeCase& c = GetParam();
+    const bool fits = c.width == 720 && c.height == 576;
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(updateUntilNewFrame(app));
+    play(std::string("size_root_") + c.name, c.width, c.height);
+    const int frames = testmovie::maxCodedFrames * 5 / 2;
+    std::vector<int> played, shown;
+    for (int k = 0; k < frames; ++k) {
+        updateAt(momentOfFrame(k));
+        ASSERT_TRUE(app.movie.isFrameNew()) << "frame " << k;
+        played.push_back(testmovie::frameOf(app.movie.getPixels(), c.width, c.height));
+        shown.push_back(testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576));
+    }
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(app.movie.getWidth(), 640);
-    EXPECT_EQ(cv::countNonZero(app.fullFrame.getCvImage().reshape(1)), 0) << "the full frame keeps its content";
-    EXPECT_EQ(cv::countNonZero(app.smallFrame.getCvImage().reshape(1)), 0);
+    std::vector<int> expected;
+    for (int k = 0; k < frames; ++k) expected.push_back(k % testmovie::maxCodedFrames);
+    EXPECT_EQ(played, expected) << "the movie loops";
+    EXPECT_EQ(app.tracker.history.size(), static_cast<std::size_t>(frames)) << "every new frame reached the tracker";
     EXPECT_EQ(log.find("size mismatch"), std::string::npos) << log;
-    EXPECT_EQ(app.tracker.history.size(), 3u) << "every new frame reached the tracker";
+    if (fits) {
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(log, "");
+    } else {
+        EXPECT_EQ(cv::countNonZero(app.fullFrame.getCvImage().reshape(1)), 0) << "the full frame keeps its content";
+        EXPECT_EQ(cv::countNonZero(app.smallFrame.getCvImage().reshape(1)), 0);
+        const std::string line = "[warning] movie \"../../../data/city02BIG.mov\" is " + std::to_string(c.width) + "x" +
+                                 std::to_string(c.height) + ": frames must be 720x576, so none are shown or analysed\n";
+        EXPECT_EQ(log, line);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(CodedMovie, MovieOfSize,
+                         testing::Values(MovieSizeCase{"fits", 720, 576}, MovieSizeCase{"smaller", 640, 480},
+                                         MovieSizeCase{"lower", 720, 528}, MovieSizeCase{"wider", 800, 576}),
+                         [](const testing::TestParamInfo<MovieSizeCase>& size) { return std::string(size.param.name); });
 
 TEST_F(CodedMovieAnalysis, ACycleWithoutANewFrameChangesNeitherTheImagesNorTheBlobs) {
     play("no_new_frame_root", 720, 576);
-    ASSERT_TRUE(updateUntilNewFrame(app));
-    // frame 0, or a later one when set-up took longer than a frame and the player skipped
-    const int shown = testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576);
-    ASSERT_GE(shown, 0);
+    updateAt(momentOfFrame(0));
+    ASSERT_TRUE(app.movie.isFrameNew());
+    ASSERT_EQ(testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576), 0);
     const cv::Mat full = app.fullFrame.getCvImage().clone();
     const cv::Mat mask = app.foregroundMask.getCvImage().clone();
     const std::size_t blobs = app.contourFinder.blobs.size();
     const std::size_t tracked = app.tracker.currentBlobs.size();
     const std::size_t filed = app.tracker.history.size();
 
-    app.update();  // no time has passed: no frame is due
+    updateAt(framePeriod / 2);  // the next frame is not due yet
 
     ASSERT_FALSE(app.movie.isFrameNew());
     EXPECT_EQ(cv::norm(app.fullFrame.getCvImage(), full, cv::NORM_INF), 0.0);
@@ -132,10 +172,10 @@ TEST_F(CodedMovieAnalysis, ACycleWithoutANewFrameChangesNeitherTheImagesNorTheBl
     EXPECT_EQ(app.tracker.currentBlobs.size(), tracked);
     EXPECT_EQ(app.tracker.history.size(), filed);
 
-    ASSERT_TRUE(updateUntilNewFrame(app));
-    const int next = testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576);
-    EXPECT_GE(next, 0);
-    EXPECT_NE(next, shown);
+    updateAt(momentOfFrame(1));
+    ASSERT_TRUE(app.movie.isFrameNew());
+    EXPECT_EQ(testmovie::frameOf(app.fullFrame.getCvImage().data, 720, 576), 1);
+    EXPECT_EQ(app.tracker.history.size(), filed + 1);
 }
 
 TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
@@ -155,28 +195,16 @@ TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
     // in full-frame pixels: three pixels of the analysis image; a car that has just waited
     // is partly taken for background and its blob's centre lags by up to two
     const double tolerance = 12.0;
-    int analysed = 0, index = -1, unknownFrames = 0;
     std::vector<double> distances;
     std::map<int, int> missesByObject;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (index < frameCount - 1 && std::chrono::steady_clock::now() < end) {
+    for (int k = 0; k < frameCount; ++k) {
+        clock.advanceTo(momentOfFrame(k));
         app.update();
-        if (!app.movie.isFrameNew()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
-        }
-        ++analysed;
-        const std::size_t print = fingerprint(app.fullFrame.getCvImage());
-        int found = -1;
-        for (int i = index + 1; i < frameCount && found < 0; ++i) found = prints[i] == print ? i : -1;
-        if (found < 0) {
-            ++unknownFrames;
-            continue;
-        }
-        index = found;
-        if (index < learnt) continue;
+        ASSERT_TRUE(app.movie.isFrameNew()) << "frame " << k;
+        ASSERT_EQ(fingerprint(app.fullFrame.getCvImage()), prints[k]) << "frame " << k << " is the movie's";
+        if (k < learnt) continue;
 
-        const auto objects = truth.find(index);
+        const auto objects = truth.find(k);
         if (objects == truth.end()) continue;
         for (const truthfile::Sighting& o : objects->second) {
             double nearest = 1e9;
@@ -188,8 +216,6 @@ TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
         }
     }
 
-    EXPECT_EQ(index, frameCount - 1) << "the movie did not play through in time";
-    EXPECT_EQ(unknownFrames, 0) << "frames that are not the movie's";
     ASSERT_GT(distances.size(), 500u);
     for (const auto& [object, misses] : missesByObject) {
         ADD_FAILURE() << "object " << object << " had no blob within " << tolerance << " pixels in " << misses
@@ -198,7 +224,7 @@ TEST_F(MovieAnalysis, BlobsMatchTheTrueObjectPositionsOnceTheModelHasLearnt) {
     std::sort(distances.begin(), distances.end());
     const double median = distances[distances.size() / 2];
     EXPECT_LT(median, 3.0) << "blobs off their objects";
-    std::printf("analysed %d frames, %zu sightings: median distance %.2f px, worst %.2f px\n", analysed,
+    std::printf("analysed %d frames, %zu sightings: median distance %.2f px, worst %.2f px\n", frameCount,
                 distances.size(), median, distances.back());
 }
 

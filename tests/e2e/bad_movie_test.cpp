@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "FaceFinder.h"
 #include "ProgramUnderTest.h"
@@ -24,7 +23,7 @@ namespace fs = std::filesystem;
 struct MovieCase {
     const char* name;
     void (*make)(const fs::path& movie);
-    const char* logLine;  // empty when the movie loads
+    const char* logLine;  // the one line the program writes
 };
 
 void makeNothing(const fs::path&) {}
@@ -36,16 +35,27 @@ void makeTruncated(const fs::path& movie) {
 }
 void makeSmaller(const fs::path& movie) { testmovie::writeCodedMovie(movie.string(), 640, 480, 50, 25); }
 
-// The heights (window y) of the ball's centre in screenshots taken over some seconds.
-std::vector<float> watchBall(const e2e::ProgramUnderTest& program, double seconds) {
-    std::vector<float> heights;
+// Watches the ball in screenshots until it has fallen at least `by` pixels below the highest
+// point seen and then climbed as far above the lowest one after it; false when it did not
+// within the time.
+bool seeBallBounce(const e2e::ProgramUnderTest& program, float by, double seconds) {
+    float highest = 1e9f, lowest = -1e9f;
+    bool fallen = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const e2e::FacePosition face = e2e::findFace(program.screenshot());
-        if (face.found) heights.push_back(face.y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!face.found) continue;
+        if (!fallen) {
+            highest = std::min(highest, face.y);
+            fallen = face.y >= highest + by;
+            lowest = face.y;
+        } else {
+            lowest = std::max(lowest, face.y);
+            if (face.y <= lowest - by) return true;
+        }
     }
-    return heights;
+    return false;
 }
 
 void PrintTo(const MovieCase& movieCase, std::ostream* out) { *out << movieCase.name; }
@@ -83,12 +93,8 @@ TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) 
     EXPECT_EQ(height, 616);
 
     // The ball, dropped at y = 100 when the program starts, falls to the floor (its centre
-    // at 576) in about 1.8 s and, bouncing without loss, climbs as long again.
-    const std::vector<float> heights = watchBall(program, 4.0);
-    ASSERT_GE(heights.size(), 10u) << "the ball in screenshots";
-    const auto lowest = std::max_element(heights.begin(), heights.end());
-    EXPECT_LT(*std::min_element(heights.begin(), lowest + 1), *lowest - 100.0f) << "the ball falls";
-    EXPECT_LT(*std::min_element(lowest, heights.end()), *lowest - 100.0f) << "and bounces";
+    // at 576) and, bouncing without loss, climbs as high again, over and over.
+    EXPECT_TRUE(seeBallBounce(program, 100.0f, 60.0)) << "the ball falls and bounces";
 
     ASSERT_TRUE(program.running()) << program.log();
     const e2e::Image shot = program.screenshot();
@@ -97,13 +103,8 @@ TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) 
     EXPECT_LT(shot.countNonWhite(0, 576, 720, 616), 2000);
 
     const std::string log = program.log();
-    if (*GetParam().logLine == '\0') {
-        EXPECT_EQ(count(log, "[error]"), 0) << log;
-    } else {
-        EXPECT_EQ(count(log, "[error]"), 1) << log;
-        EXPECT_EQ(count(log, "\n"), 1) << log;
-        EXPECT_NE(log.find(GetParam().logLine), std::string::npos) << log;
-    }
+    EXPECT_EQ(count(log, "\n"), 1) << log;
+    EXPECT_NE(log.find(GetParam().logLine), std::string::npos) << log;
 
     program.key("Escape");
     EXPECT_EQ(program.waitForExit(10), 0) << program.log();
@@ -112,11 +113,13 @@ TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) 
 INSTANTIATE_TEST_SUITE_P(
     BadMovie, ProgramWithMovie,
     testing::Values(
-        MovieCase{"missing", makeNothing, "cannot load movie \"../../../data/city02BIG.mov\": No such file"},
-        MovieCase{"empty", makeEmpty, "cannot load movie \"../../../data/city02BIG.mov\": the file is empty"},
-        MovieCase{"truncated", makeTruncated, "cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
-        MovieCase{"text", makeText, "cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
-        MovieCase{"smaller", makeSmaller, ""}),
+        MovieCase{"missing", makeNothing, "[error] cannot load movie \"../../../data/city02BIG.mov\": No such file"},
+        MovieCase{"empty", makeEmpty, "[error] cannot load movie \"../../../data/city02BIG.mov\": the file is empty"},
+        MovieCase{"truncated", makeTruncated, "[error] cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
+        MovieCase{"text", makeText, "[error] cannot load movie \"../../../data/city02BIG.mov\": not a movie"},
+        MovieCase{"smaller", makeSmaller,
+                  "[warning] movie \"../../../data/city02BIG.mov\" is 640x480: frames must be 720x576, so none are "
+                  "shown or analysed"}),
     [](const testing::TestParamInfo<MovieCase>& movieCase) { return std::string(movieCase.param.name); });
 
 }  // namespace

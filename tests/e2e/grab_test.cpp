@@ -1,126 +1,185 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "FaceFinder.h"
 #include "ProgramUnderTest.h"
+#include "TestMovie.h"
+
+#ifndef PROGRAM
+#error "PROGRAM must name the built program"
+#endif
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Clock = std::chrono::steady_clock;
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
-// Moves the mouse from (x0, y0) to (x1, y1) in steps, as a hand does.
+// Moves the mouse from (x0, y0) to (x1, y1) in steps, as a hand does, at the program's pace:
+// after each step it waits for two drawn frames, so that the program has seen the step.
 void moveInSteps(const e2e::ProgramUnderTest& program, float x0, float y0, float x1, float y1, int steps,
                  double secondsPerStep) {
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
         program.moveMouse(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)));
         pause(secondsPerStep);
+        program.afterFrames(2);
     }
 }
 
+struct Hold {
+    bool held = false;
+    e2e::FacePosition last;  // the ball in the last screenshot looked at
+};
+
+// Whether the ball's centre comes within `reach` of (x, y), given `catchUp` seconds to get
+// there, and then stays there for at least 1.5 seconds and 10 drawn frames. The world steps
+// by the frames' durations, so that is 1.5 seconds of the ball's own time too: a free ball,
+// even at the top of a bounce, leaves a circle of 26 pixels within 0.9 seconds.
+Hold ballHeldNear(const e2e::ProgramUnderTest& program, float x, float y, float reach, double catchUp) {
+    Hold hold;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(catchUp);
+    const auto near = [&](const e2e::FacePosition& f) { return f.found && distance(f.x, f.y, x, y) < reach; };
+    for (hold.last = e2e::findFace(program.screenshot()); !near(hold.last);
+         hold.last = e2e::findFace(program.afterFrames(1))) {
+        if (Clock::now() >= deadline) return hold;
+    }
+    const auto start = Clock::now();
+    for (int frames = 0; secondsSince(start) < 1.5 || frames < 10; ++frames) {
+        const e2e::Image shot = program.afterFrames(1);
+        if (shot.width == 0) return hold;
+        hold.last = e2e::findFace(shot);
+        if (!near(hold.last)) return hold;
+    }
+    hold.held = true;
+    return hold;
+}
+
+// Where the grabbed point sits on the ball, measured once the ball hangs from the mouse.
 struct Grab {
     bool held = false;
     float x = 0.0f;        // where the mouse is now, holding the ball
     float y = 0.0f;
-    float offsetX = 0.0f;  // ball centre minus the grabbed point, once lifted
+    float offsetX = 0.0f;  // ball centre minus the grabbed point
     float offsetY = 0.0f;
 };
 
-// Presses the button on the bouncing ball: waits for a slow moment (the top of a bounce),
-// presses where the ball is heading, and checks the grab by lifting the ball 60 pixels.
+// Presses the button on the bouncing ball: waits for a slow moment (the top of a bounce,
+// where the ball moves at most 3 pixels from one drawn frame to the next), presses where the
+// ball is heading, and checks the grab by lifting the ball 60 pixels and seeing it held there.
 Grab grabBall(e2e::ProgramUnderTest& program, int button) {
     Grab grab;
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        const auto t0 = Clock::now();
-        const e2e::FacePosition a = e2e::findFace(program.screenshot());
-        const auto t1 = Clock::now();
-        const e2e::FacePosition b = e2e::findFace(program.screenshot());
-        if (!a.found || !b.found) continue;
-        const float dt = std::chrono::duration<float>(t1 - t0).count();
-        const float vx = (b.x - a.x) / dt;
-        const float vy = (b.y - a.y) / dt;
-        if (std::hypot(vx, vy) > 250.0f || b.y < 90.0f) continue;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline) {
+        const e2e::FacePosition a = e2e::findFace(program.afterFrames(1));
+        const e2e::FacePosition b = e2e::findFace(program.afterFrames(1));
+        if (!a.found || !b.found || distance(a.x, a.y, b.x, b.y) > 3.0f || b.y < 90.0f) continue;
 
-        const float pressX = b.x + vx * dt;
-        const float pressY = b.y + vy * dt;
+        const float pressX = 2 * b.x - a.x;
+        const float pressY = 2 * b.y - a.y;
         program.moveMouse(static_cast<int>(pressX), static_cast<int>(pressY));
         program.pressButton(button);
-        pause(0.1);
-        const e2e::FacePosition atPress = e2e::findFace(program.screenshot());
+        program.afterFrames(2);
         moveInSteps(program, pressX, pressY, pressX, pressY - 60.0f, 6, 0.03);
-        pause(0.4);
-        const e2e::FacePosition lifted = e2e::findFace(program.screenshot());
-        if (atPress.found && lifted.found &&
-            distance(lifted.x, lifted.y, atPress.x, atPress.y - 60.0f) < 12.0f) {
+        // the grabbed point lies inside the ball, and the joint holds it at the mouse
+        const Hold hold = ballHeldNear(program, pressX, pressY - 60.0f, 22.0f, 10.0);
+        if (hold.held) {
             grab.held = true;
             grab.x = pressX;
             grab.y = pressY - 60.0f;
-            grab.offsetX = lifted.x - grab.x;
-            grab.offsetY = lifted.y - grab.y;
+            grab.offsetX = hold.last.x - grab.x;
+            grab.offsetY = hold.last.y - grab.y;
             return grab;
         }
         program.releaseButton(button);
-        pause(0.2);
+        program.afterFrames(2);
     }
     return grab;
 }
 
-TEST(Grabbing, TheBallFollowsADragAndFliesOnWhenReleased) {
-    e2e::ProgramUnderTest program("grab_drag_test.log");
-    ASSERT_NE(program.waitForWindow(120), 0ul) << program.log();
+// The program on a still movie: nothing moves in it, so no strip of a moving object pushes
+// the ball about while the test holds it.
+class Grabbing : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("grab_e2e_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "build" / "app" / "run");
+        testmovie::writeStillMovie((root / "data" / "city02BIG.mov").string(), 720, 576, 50, 25);
+    }
+    void TearDown() override { fs::remove_all(root); }
 
-    Grab grab = grabBall(program, 1);
+    std::unique_ptr<e2e::ProgramUnderTest> start(const std::string& logPath) const {
+        return std::make_unique<e2e::ProgramUnderTest>(PROGRAM, (root / "build" / "app" / "run").string(), logPath);
+    }
+
+    fs::path root;
+};
+
+TEST_F(Grabbing, TheBallFollowsADragAndFliesOnWhenReleased) {
+    const auto program = start("grab_drag_test.log");
+    ASSERT_NE(program->waitForWindow(120), 0ul) << program->log();
+
+    Grab grab = grabBall(*program, 1);
     ASSERT_TRUE(grab.held) << "could not press on the ball";
 
     // a slow drag across the window: the grabbed point stays under the mouse, and the
     // centre, free to swing about that point, stays as far from it as at the grab
     const float reach = std::hypot(grab.offsetX, grab.offsetY) + 4.0f;
-    moveInSteps(program, grab.x, grab.y, 360, 250, 20, 0.03);
-    pause(0.6);
-    const e2e::Image held = program.screenshot();
-    held.savePpm("grab_drag_held.ppm");
-    const e2e::FacePosition atTarget = e2e::findFace(held);
-    ASSERT_TRUE(atTarget.found);
-    EXPECT_LT(distance(atTarget.x, atTarget.y, 360, 250), reach);
-    pause(0.5);
-    const e2e::FacePosition stillHeld = e2e::findFace(program.screenshot());
-    ASSERT_TRUE(stillHeld.found);
-    EXPECT_LT(distance(stillHeld.x, stillHeld.y, 360, 250), reach) << "held against gravity";
+    moveInSteps(*program, grab.x, grab.y, 360, 250, 20, 0.03);
+    const Hold atTarget = ballHeldNear(*program, 360, 250, reach, 60.0);
+    EXPECT_TRUE(atTarget.held) << "the ball at (" << atTarget.last.x << ", " << atTarget.last.y
+                               << ") is not held within " << reach << " pixels of the mouse at (360, 250)";
+    if (!atTarget.held) program->screenshot().savePpm("grab_drag_held.ppm");
 
-    // a quick drag to the right and a release: the ball keeps going right on its own
-    moveInSteps(program, 360, 250, 460, 250, 5, 0.02);
-    program.releaseButton(1);
-    const e2e::FacePosition released = e2e::findFace(program.screenshot());
+    // a quick drag to the right, 250 pixels a second, and a release on the move: the ball
+    // keeps going right on its own
+    std::vector<std::pair<int, int>> path;
+    for (int x = 365; x <= 510; x += 5) path.emplace_back(x, 250);
+    program->dragAndRelease(path, 0.02, 1);
+    const e2e::FacePosition released = e2e::findFace(program->screenshot());
     ASSERT_TRUE(released.found);
+    const auto releasedAt = Clock::now();
     float farthest = released.x;
-    const auto end = Clock::now() + std::chrono::milliseconds(300);
-    while (Clock::now() < end) {
-        const e2e::FacePosition f = e2e::findFace(program.screenshot());
+    for (int frames = 0; secondsSince(releasedAt) < 0.3 || frames < 5; ++frames) {
+        const e2e::Image shot = program->afterFrames(1);
+        ASSERT_GT(shot.width, 0) << "the program stopped drawing";
+        const e2e::FacePosition f = e2e::findFace(shot);
         if (f.found) farthest = std::max(farthest, f.x);
     }
     EXPECT_GT(farthest, released.x + 30.0f) << "thrown, not dropped";
 
-    program.key("Escape");
-    EXPECT_EQ(program.waitForExit(10), 0) << program.log();
+    program->key("Escape");
+    EXPECT_EQ(program->waitForExit(10), 0) << program->log();
 }
 
-TEST(Grabbing, EscWhileHoldingTheBallEndsTheProgramCleanly) {
-    e2e::ProgramUnderTest program("grab_escape_test.log");
-    ASSERT_NE(program.waitForWindow(120), 0ul) << program.log();
+TEST_F(Grabbing, EscWhileHoldingTheBallEndsTheProgramCleanly) {
+    const auto program = start("grab_escape_test.log");
+    ASSERT_NE(program->waitForWindow(120), 0ul) << program->log();
 
-    const Grab grab = grabBall(program, 3);  // any button grabs
+    const Grab grab = grabBall(*program, 3);  // any button grabs
     ASSERT_TRUE(grab.held) << "could not press on the ball";
 
-    program.key("Escape");
-    EXPECT_EQ(program.waitForExit(10), 0) << program.log();
-    const std::string log = program.log();
+    program->key("Escape");
+    EXPECT_EQ(program->waitForExit(10), 0) << program->log();
+    const std::string log = program->log();
     EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
     EXPECT_EQ(log.find("Segmentation"), std::string::npos) << log;
 }

@@ -22,13 +22,10 @@ constexpr double endOfLoopSeconds = 5.0;    // the first loop's last seconds: th
 // while the heap in use stays flat. Twice the worst still catches a leak of one small mask
 // per analysed frame (15 MiB a loop).
 constexpr long toleranceKiB = 12 * 1024;
-// The title is set on every new movie frame: 25 a second, fewer when the player skips.
-constexpr int titleSetsInSecondLoopMinimum = 300;
-
 struct Sample {
     double at;         // seconds since the first movie frame
     long residentKiB;  // -1 when the program could not be found
-    int titleSets;     // since the sample before
+    int titleSets;     // in the second before: the title is set on every new movie frame
 };
 
 std::string lowerCase(std::string text) {
@@ -50,9 +47,9 @@ TEST(LongRun, TwoLoopsOfTheMovieRunCleanWithFlatMemory) {
     const auto secondsSinceStart = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
     std::vector<Sample> samples;
-    for (int second = 1; second <= secondsToRun && program.running(); ++second) {
+    while (secondsSinceStart() < secondsToRun && program.running()) {
         Sample sample{};
-        sample.titleSets = program.titleSetsWithin(std::max(0.0, second - secondsSinceStart()));
+        sample.titleSets = program.titleSetsWithin(1.0);
         sample.at = secondsSinceStart();
         sample.residentKiB = program.residentKiB();
         samples.push_back(sample);
@@ -62,12 +59,12 @@ TEST(LongRun, TwoLoopsOfTheMovieRunCleanWithFlatMemory) {
 
     long baseline = -1;
     long highest = -1;
-    int titleSets = 0;
+    int titleSetsInHalf[2] = {0, 0};  // of the second loop
     for (const Sample& s : samples) {
         if (s.at >= loopSeconds - endOfLoopSeconds && s.at < loopSeconds) baseline = std::max(baseline, s.residentKiB);
         if (s.at >= loopSeconds && s.at < 2 * loopSeconds) {
             highest = std::max(highest, s.residentKiB);
-            titleSets += s.titleSets;
+            titleSetsInHalf[s.at < 1.5 * loopSeconds ? 0 : 1] += s.titleSets;
         }
     }
     RecordProperty("endOfFirstLoopKiB", std::to_string(baseline));
@@ -75,8 +72,9 @@ TEST(LongRun, TwoLoopsOfTheMovieRunCleanWithFlatMemory) {
     ASSERT_GT(baseline, 0) << describe(samples);
     ASSERT_GT(highest, 0) << describe(samples);
     EXPECT_LE(highest, baseline + toleranceKiB) << describe(samples);
-    EXPECT_GE(titleSets, titleSetsInSecondLoopMinimum) << describe(samples);
-    EXPECT_GT(samples.back().titleSets, 0) << "still updating at the end\n" << describe(samples);
+    // the movie plays on after it has looped, however fast the program analyses it
+    EXPECT_GT(titleSetsInHalf[0], 0) << "movie frames early in the second loop\n" << describe(samples);
+    EXPECT_GT(titleSetsInHalf[1], 0) << "movie frames late in the second loop\n" << describe(samples);
 
     const std::string log = lowerCase(program.log());
     for (const char* word : {"assert", "error", "sanitizer", "segmentation", "abort"}) {

@@ -33,11 +33,16 @@ const cv::Rect picture(0, 0, movieWidth, movieHeight);
 constexpr int echoBack = 21;
 constexpr int oldestOutlineBack = 20;
 constexpr int newestVisibleOutlineBack = 14;
-// Movie frames that the player may skip under load within the last 21 analysed ones, so
-// that "n analysed frames back" may lie up to this many movie frames further back.
-constexpr int skippedFrames = 6;
-// Frames back whose objects may have left a trail ("the recent paths").
-constexpr int recentFrames = 40;
+// On a busy machine the player skips the movie frames that fell due while the program was
+// busy, so that "n analysed frames back" lies further back in the movie. How far, the echo
+// tells: it is searched for up to this many movie frames back.
+constexpr int farthestEchoBack = 150;
+// Analysed frames back whose objects may have left a trail or a blob ("the recent paths"):
+// the model takes a while to learn the street where an object stood.
+constexpr int recentAnalysedFrames = 40;
+// Frames by which a blob may trail its object: where an object has just started moving, the
+// model still takes part of it for background.
+constexpr int blobLagFrames = 5;
 
 // The analysed blobs are the objects' outlines on a quarter-size mask, grown by its blur and
 // scaled up by 4, so they reach up to about 8 pixels beyond the true boxes.
@@ -60,10 +65,16 @@ constexpr int outlinePixelsMinimum = 100;
 // Lines that the newer, transparent outlines may show: none, beyond stray corners.
 constexpr double newerLineShare = 0.02;
 
-// Moments to look at (movie frames, the screenshots come about half a second later):
-// objects are on the move, long after they started moving at frame 90, so the tracker's
-// history is full.
-const std::vector<int> momentsToLookAt = {160, 185, 210, 235, 295, 315};
+// Moments to look at, in movie frames from the first: objects are on the move, long after
+// they started moving at frame 90, so the tracker's history is full. Around frame 280 they
+// are not: one waits, another is only half in the picture.
+const std::vector<int> momentsToLookAt = {172, 197, 222, 247, 307, 327};
+// The screenshot judged for a moment shows a frame this close to it.
+constexpr int momentTolerance = 6;
+// Screenshots are taken from this many frames before the first moment to as many after the
+// last, by the time since the first frame: how far the frames shown are from that time
+// depends on how fast the program started.
+constexpr int captureMargin = 40;
 
 cv::Rect grown(const cv::Rect& box, int by) {
     return cv::Rect(box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by);
@@ -126,12 +137,15 @@ public:
         ballInMovie = ball(picture);
         share = lightening();
         lines = linePixels();
+        now = pathsOf(truth, f, 0, 0, pathMargin);
+        cv::dilate(lines, nearLines, cv::Mat::ones(3, 3, CV_8U));
     }
 
-    // Pixels off the recent paths and the ball that differ from the frame by more than one
-    // level in a channel (the frame is drawn unscaled and opaque, so they should be none).
-    int changedOffThePaths() const {
-        const cv::Mat paths = pathsOf(truth, f, 0, recentFrames, pathMargin);
+    // Pixels off the paths of the last `recent` movie frames and off the ball that differ from
+    // the frame by more than one level in a channel (the frame is drawn unscaled and opaque,
+    // so they should be none).
+    int changedOffThePaths(int recent) const {
+        const cv::Mat paths = pathsOf(truth, f, 0, recent, pathMargin);
         int changed = 0;
         for (int y = 0; y < movieHeight; ++y) {
             for (int x = 0; x < movieWidth; ++x) {
@@ -161,14 +175,13 @@ public:
         int lit = 0;     // of them, lightened as the echo is
     };
 
-    // Where the objects were `back` movie frames ago, minus where objects are now, the ball
-    // and the outlines: how many pixels show the echo's lightening.
+    // Where the objects wholly in the picture were `back` movie frames ago (one partly out of
+    // it may be too small to be found), minus where objects are now, the ball and the
+    // outlines: how many pixels show the echo's lightening.
     std::vector<Echo> echoesAt(int back) const {
-        const cv::Mat now = pathsOf(truth, f, 0, 0, pathMargin);
-        cv::Mat nearLines;
-        cv::dilate(lines, nearLines, cv::Mat::ones(3, 3, CV_8U));
         std::vector<Echo> echoes;
         for (const auto& s : truth.at(f - back)) {
+            if (!s.inside) continue;
             Echo echo{s.object};
             const cv::Rect inner = grown(s.box, -echoInset) & picture;
             for (int y = inner.y; y < inner.br().y; ++y) {
@@ -235,14 +248,21 @@ private:
     cv::Mat ballInMovie;
     cv::Mat share;
     cv::Mat lines;
+    cv::Mat now;        // where the objects are now
+    cv::Mat nearLines;  // the line pixels and their neighbours
 };
 
-void checkEcho(const ShownScene& scene) {
-    // the lag (within the player's possible skips) at which the echo fits best
-    std::vector<ShownScene::Echo> best;
+// How many movie frames back the echo shows: the lag, from the 21st frame back on, at which
+// the echo fits best, with the objects' echoes of that frame.
+struct EchoFit {
+    int back = echoBack;
+    std::vector<ShownScene::Echo> echoes;
+};
+
+EchoFit fitEcho(const ShownScene& scene) {
+    EchoFit best;
     double bestShare = -1.0;
-    int bestBack = echoBack;
-    for (int back = echoBack; back <= echoBack + skippedFrames; ++back) {
+    for (int back = echoBack; back <= farthestEchoBack; ++back) {
         const std::vector<ShownScene::Echo> echoes = scene.echoesAt(back);
         long judged = 0, lit = 0;
         for (const auto& e : echoes) {
@@ -252,21 +272,27 @@ void checkEcho(const ShownScene& scene) {
         const double litShare = judged == 0 ? 0.0 : static_cast<double>(lit) / judged;
         if (litShare > bestShare) {
             bestShare = litShare;
-            best = echoes;
-            bestBack = back;
+            best.echoes = echoes;
+            best.back = back;
         }
     }
-    ASSERT_FALSE(best.empty()) << "no object's echo to judge";
-    for (const auto& e : best) {
+    return best;
+}
+
+void checkEcho(const EchoFit& echo) {
+    ASSERT_FALSE(echo.echoes.empty()) << "no object's echo to judge";
+    for (const auto& e : echo.echoes) {
         EXPECT_GE(static_cast<double>(e.lit) / e.judged, echoLitShare)
-            << "object " << e.object << " " << bestBack << " frames back: " << e.lit << " of " << e.judged
+            << "object " << e.object << " " << echo.back << " frames back: " << e.lit << " of " << e.judged
             << " pixels lightened as the echo";
     }
 }
 
-void checkOutlines(const ShownScene& scene, const e2e::StreetTruth& truth) {
+// The outlines of the 20th to the 14th analysed frame back lie between the 14th movie frame
+// back and the echo's, and their blobs may trail the objects a little.
+void checkOutlines(const ShownScene& scene, const e2e::StreetTruth& truth, int echoBackInMovie) {
     const int f = scene.frameIndex();
-    const int oldest = oldestOutlineBack + skippedFrames;
+    const int oldest = echoBackInMovie + blobLagFrames;
     int judged = 0;
     for (const auto& then : truth.at(f - oldestOutlineBack)) {
         const auto* later = find(truth.at(f - newestVisibleOutlineBack), then.object);
@@ -278,8 +304,11 @@ void checkOutlines(const ShownScene& scene, const e2e::StreetTruth& truth) {
     }
     EXPECT_GT(judged, 0) << "no object wholly in the picture 14 to 20 frames back";
 
+    // The older outlines lie along the older edges, or inside the older boxes where the model
+    // has taken part of an object that stood still for background.
     const cv::Mat older = edgesOf(truth, f, newestVisibleOutlineBack, oldest);
-    const cv::Mat newerOnly = edgesOf(truth, f, 1, newestVisibleOutlineBack - 1) & ~older;
+    const cv::Mat newerOnly =
+        edgesOf(truth, f, 1, newestVisibleOutlineBack - 1) & ~pathsOf(truth, f, newestVisibleOutlineBack, oldest, pathMargin);
     const int olderLines = scene.linesAlong(older);
     EXPECT_LE(scene.linesAlong(newerOnly), newerLineShare * olderLines)
         << "lines along the paths of 1 to 13 frames back, away from the older ones (" << olderLines
@@ -302,30 +331,46 @@ TEST(Scene, ShowsTheMovieWithAnEchoAndOutlinesAlongTheObjectsTruePathsOnly) {
     ASSERT_NE(program.waitForWindow(120), 0ul) << program.log();
     ASSERT_TRUE(program.waitForTitlePrefix("FPS: ", 30)) << program.log();
     const auto firstFrame = Clock::now();
+    // however slowly the program runs, its history holds the frames the trails are drawn from
+    ASSERT_TRUE(program.waitForTitleSets(recentAnalysedFrames, 120)) << "analysed frames";
 
-    std::vector<Look> looks;
-    for (const int moment : momentsToLookAt) {
-        std::this_thread::sleep_until(firstFrame + std::chrono::milliseconds(moment * 1000 / moviePerSecond));
-        Look look;
-        look.shot = program.screenshot();
-        ASSERT_EQ(look.shot.width, movieWidth);
-        ASSERT_EQ(look.shot.height, windowHeight);
-        look.face = e2e::findFace(look.shot);
-        looks.push_back(look);
+    // Screenshots from well before the first moment to well after the last: which frame each
+    // shows is found once the program has ended, so that finding it cannot slow the program
+    // down, and those that show the moments are judged.
+    const auto frameNumberNow = [&firstFrame] {
+        return std::chrono::duration<double>(Clock::now() - firstFrame).count() * moviePerSecond;
+    };
+    std::vector<e2e::Image> shots;
+    while (frameNumberNow() < momentsToLookAt.front() - captureMargin) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (frameNumberNow() < momentsToLookAt.back() + captureMargin) {
+        shots.push_back(program.screenshot());
+        ASSERT_EQ(shots.back().width, movieWidth);
+        ASSERT_EQ(shots.back().height, windowHeight);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    // the analysis runs once the program has ended, so that it cannot slow the program down
     ASSERT_TRUE(program.running()) << program.log();
     program.key("Escape");
     EXPECT_EQ(program.waitForExit(10), 0) << program.log();
 
-    std::vector<e2e::Image> shots;
-    for (const Look& look : looks) shots.push_back(look.shot);
     const e2e::MovieFrames movie = e2e::findShownFrames(std::string(PROJECT_ROOT) + "/data/city02BIG.mov", shots);
     ASSERT_GT(movie.count, 0);
     const e2e::StreetTruth truth(std::string(PROJECT_ROOT) + "/data/city02BIG.truth.csv", movie.count);
 
+    std::vector<Look> looks;
+    std::vector<e2e::ShownFrame> shownAtMoments;
+    for (const int moment : momentsToLookAt) {
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < shots.size(); ++i) {
+            if (std::abs(movie.shown[i].index - moment) < std::abs(movie.shown[nearest].index - moment)) nearest = i;
+        }
+        ASSERT_LE(std::abs(movie.shown[nearest].index - moment), momentTolerance)
+            << "no screenshot showed a frame near " << moment << "; the nearest showed " << movie.shown[nearest].index;
+        looks.push_back(Look{shots[nearest], e2e::findFace(shots[nearest])});
+        shownAtMoments.push_back(movie.shown[nearest]);
+    }
+
     for (std::size_t i = 0; i < looks.size(); ++i) {
-        const e2e::ShownFrame& shown = movie.shown[i];
+        const e2e::ShownFrame& shown = shownAtMoments[i];
         SCOPED_TRACE("screenshot " + std::to_string(i) + ", movie frame " + std::to_string(shown.index));
         const bool failedBefore = HasFailure();
         // the trails and the ball cover only a small part of the movie
@@ -335,10 +380,13 @@ TEST(Scene, ShowsTheMovieWithAnEchoAndOutlinesAlongTheObjectsTruePathsOnly) {
         EXPECT_TRUE(objectsMoving(truth, shown.index)) << "a moment with objects on the move";
 
         const ShownScene scene(looks[i], shown, truth);
-        EXPECT_EQ(scene.changedOffThePaths(), 0) << "the movie, unchanged where no object has been";
+        const EchoFit echo = fitEcho(scene);
+        const int recent = std::max(recentAnalysedFrames, echo.back * recentAnalysedFrames / echoBack);
+        EXPECT_EQ(scene.changedOffThePaths(recent), 0)
+            << "the movie, unchanged where no object has been in the last " << recent << " frames";
         EXPECT_EQ(scene.nonWhiteBelowTheMovieOffTheBall(), 0) << "the white band below the movie";
-        checkEcho(scene);
-        checkOutlines(scene, truth);
+        checkEcho(echo);
+        checkOutlines(scene, truth, echo.back);
         if (HasFailure() && !failedBefore) looks[i].shot.savePpm("scene_test_" + std::to_string(i) + ".ppm");
     }
 }

@@ -12,9 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+
+#include "FaceFinder.h"
 
 #ifndef PROJECT_ROOT
 #error "PROJECT_ROOT must name the project's folder"
@@ -132,15 +136,32 @@ unsigned long ProgramUnderTest::waitForWindow(double seconds) {
             const std::string out = onDisplay("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
             if (!out.empty()) {
                 window = std::stoul(out);
-                // the first frame must be on screen before input counts
-                pause(0.5);
-                return window;
+                // input counts only once the first frame is drawn: the ball is in every frame
+                while (Clock::now() < end) {
+                    if (findFace(screenshot()).found) return window;
+                    pause(0.05);
+                }
+                return 0;
             }
         }
         if (!running()) return 0;
         pause(0.1);
     }
     return 0;
+}
+
+Image ProgramUnderTest::afterFrames(int frames, double seconds) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    Image last = screenshot();
+    int seen = 0;
+    while (seen < frames) {
+        if (Clock::now() >= end) return Image();
+        pause(0.002);
+        Image shot = screenshot();
+        if (shot.width > 0 && shot.rgb != last.rgb) ++seen;
+        last = std::move(shot);
+    }
+    return last;
 }
 
 std::string ProgramUnderTest::title() const {
@@ -153,11 +174,15 @@ std::string ProgramUnderTest::title() const {
     return result;
 }
 
-int ProgramUnderTest::titleSetsWithin(double seconds) {
+int ProgramUnderTest::titleSetsWithin(double seconds) { return countTitleSets(seconds, std::numeric_limits<int>::max()); }
+
+bool ProgramUnderTest::waitForTitleSets(int sets, double seconds) { return countTitleSets(seconds, sets) >= sets; }
+
+int ProgramUnderTest::countTitleSets(double seconds, int enough) {
     XSelectInput(connection, window, PropertyChangeMask);
     int sets = 0;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
+    while (Clock::now() < end && sets < enough) {
         while (XPending(connection) > 0) {
             XEvent event;
             XNextEvent(connection, &event);
@@ -229,6 +254,16 @@ void ProgramUnderTest::moveMouse(int x, int y) const {
 void ProgramUnderTest::pressButton(int button) const { onDisplay("xdotool mousedown " + std::to_string(button)); }
 
 void ProgramUnderTest::releaseButton(int button) const { onDisplay("xdotool mouseup " + std::to_string(button)); }
+
+void ProgramUnderTest::dragAndRelease(const std::vector<std::pair<int, int>>& points, double secondsPerStep,
+                                      int button) const {
+    std::string command = "xdotool";
+    for (const auto& [x, y] : points) {
+        command += " mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+                   " sleep " + std::to_string(secondsPerStep);
+    }
+    onDisplay(command + " mouseup " + std::to_string(button));
+}
 
 // Keys go to the focused window; without a window manager nothing focuses the program's.
 void ProgramUnderTest::key(const std::string& keyName) const {

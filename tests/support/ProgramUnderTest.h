@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PrivateDisplay.h"
@@ -33,14 +34,22 @@ public:
     ProgramUnderTest(const std::string& program, const std::string& workingDirectory, const std::string& logPath);
     ~ProgramUnderTest();  // kills what is still running
 
-    // Waits for the program's window (by its class); 0 when none appeared in time.
+    // Waits for the program's window and for its first frame on screen; 0 when they did not
+    // come in time.
     unsigned long waitForWindow(double seconds);
+    // Waits until the program has drawn at least `frames` frames since the call, seen as
+    // screenshots that differ from the one before (the ball takes a new colour in every
+    // frame); the last screenshot, or an empty one when the frames did not come in time.
+    Image afterFrames(int frames, double seconds = 60.0) const;
     // Waits for the window's title to start with the prefix; false on time-out.
     bool waitForTitlePrefix(const std::string& prefix, double seconds);
     std::string title() const;
     // How often the program set its window's title within the next `seconds` (also to the
     // same text).
     int titleSetsWithin(double seconds);
+    // Waits until the program has set its window's title `sets` times from now on (it does
+    // on every new movie frame); false on time-out.
+    bool waitForTitleSets(int sets, double seconds);
     // The window still exists and is mapped.
     bool windowShown() const;
     void windowSize(int& width, int& height) const;
@@ -50,6 +59,10 @@ public:
     void moveMouse(int x, int y) const;
     void pressButton(int button) const;
     void releaseButton(int button) const;
+    // Moves the mouse through the points, one every `secondsPerStep`, and then releases the
+    // button: in one run of xdotool, so that the steps keep their pace however long a new
+    // process takes to start.
+    void dragAndRelease(const std::vector<std::pair<int, int>>& points, double secondsPerStep, int button) const;
     void key(const std::string& keyName) const;
 
     // Waits for the program to end; its exit status, or -1 on time-out or a signal.
@@ -61,6 +74,8 @@ public:
 
 private:
     void connect();
+    // Title sets within the seconds, stopping early once there are `enough`.
+    int countTitleSets(double seconds, int enough);
     // Runs a shell command with DISPLAY naming the program's display.
     std::string onDisplay(const std::string& command) const;
     // Runs the command in a process group of its own.

@@ -14,6 +14,8 @@ constexpr int maxCodedFrames = 10;
 // Writes a coded movie; the container follows the extension (".mov": MPEG-4 in
 // QuickTime; ".avi": Motion JPEG, whose frames decode up to where a cut file ends).
 void writeCodedMovie(const std::string& path, int width, int height, int frames, double framesPerSecond);
+// Writes a movie whose frames are all frame 0 of a coded movie: nothing in it moves.
+void writeStillMovie(const std::string& path, int width, int height, int frames, double framesPerSecond);
 
 // The frame number that an RGB picture (rows top down) codes, or -1.
 int frameOf(const unsigned char* rgb, int width, int height);

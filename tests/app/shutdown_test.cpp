@@ -1,7 +1,6 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,6 +22,7 @@ extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0";
 #endif
 
 #include "GlTestWindow.h"
+#include "ManualClock.h"
 #include "ofMain.h"
 #include "testApp.h"
 
@@ -98,10 +98,11 @@ protected:
         window.displayStep();
     }
 
-    // Main-loop cycles, at the program's own pace, until the world holds strips.
+    // Main-loop cycles until the world holds strips, for at most 30 s of the movie. Each
+    // cycle lasts a 60th of a second on the test's clock, so that every movie frame is
+    // analysed however slowly the cycles run.
     bool runUntilStrips() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 30 * 60; ++i) {
             cycle();
             if (stripsInTheWorld() > 0) return true;
         }
@@ -135,6 +136,7 @@ protected:
         return out + testing::internal::GetCapturedStderr();
     }
 
+    ManualClock clock;  // moved only by the frame-rate cap's waits
     ofAppGlutWindow& window = gltest::ensureWindow();
     GoodbyeRecorder goodbyes;  // outlives the application, whose world may call it
     std::unique_ptr<testApp> app = std::make_unique<testApp>();

@@ -1,6 +1,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -120,17 +121,20 @@ protected:
 class ExitingApp : public ofBaseApp {
 public:
     ~ExitingApp() override { std::cerr << "deleted after [" << log << "]" << std::endl; }
-    void setup() override { log += "setup "; }
+    void setup() override {
+        log += "setup ";
+        started = std::chrono::steady_clock::now();
+    }
     void update() override {
         if (frames == 3) std::exit(0);
         // fail rather than hang should the window never be drawn
-        if (++updates == 100000) std::exit(3);
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) std::exit(3);
     }
     void draw() override { ++frames; }
     void exit() override { log += "exit "; }
     std::string log;
     int frames = 0;
-    int updates = 0;
+    std::chrono::steady_clock::time_point started;
 };
 
 TEST_F(LifecycleDeath, RunAppRunsTheLoopAndTheExitHandlerDeletesTheApp) {

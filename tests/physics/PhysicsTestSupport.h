@@ -3,11 +3,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
-#include "ofAppGlutWindow.h"
-#include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofxBox2d.h"
 
@@ -42,15 +39,6 @@ inline void raise(ofEvent<ofMouseEventArgs>& event, int x, int y, int button = 0
 inline void press(int x, int y, int button = 0) { raise(ofEvents.mousePressed, x, y, button); }
 inline void drag(int x, int y, int button = 0) { raise(ofEvents.mouseDragged, x, y, button); }
 inline void release(int x, int y, int button = 0) { raise(ofEvents.mouseReleased, x, y, button); }
-
-// A fresh 720 x 616 toolkit window for one test, so that its frame count and timing start
-// afresh. It is kept until the process ends: the toolkit goes on reading the last window opened.
-inline ofAppGlutWindow& openFreshWindow() {
-    static std::deque<ofAppGlutWindow> windows;
-    windows.emplace_back();
-    ofSetupOpenGL(&windows.back(), 720, 616, OF_WINDOW);
-    return windows.back();
-}
 
 // A solid fixture with the given material that collides with everything.
 inline void expectMaterial(const b2Fixture* fixture, float friction, float restitution, float density) {

@@ -32,7 +32,7 @@ protected:
     b2Vec2 ballPixels() const { return 30.0f * app->ball.body->GetPosition(); }
 
     ManualClock clock;
-    ofAppGlutWindow& window = physicstest::openFreshWindow();
+    ofAppGlutWindow& window = gltest::openFreshWindow();
     std::unique_ptr<testApp> app = std::make_unique<testApp>();
 };
 

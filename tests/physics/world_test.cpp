@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "GlTestWindow.h"
 #include "ManualClock.h"
 #include "PhysicsTestSupport.h"
 #include "ofMain.h"
@@ -48,7 +49,7 @@ protected:
     static constexpr float positionTolerance = 4e-6f;
 
     ManualClock clock;
-    ofAppGlutWindow& window = physicstest::openFreshWindow();
+    ofAppGlutWindow& window = gltest::openFreshWindow();
     TimedApp app{clock};
     ofxBox2d box2d;
     ofxBox2dCircle ball;
@@ -288,7 +289,7 @@ protected:
     }
 
     ManualClock clock;
-    ofAppGlutWindow& window = physicstest::openFreshWindow();
+    ofAppGlutWindow& window = gltest::openFreshWindow();
     TimedApp app{clock};
     ofxBox2d box2d;
     Column column;

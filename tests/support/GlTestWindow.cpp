@@ -1,21 +1,49 @@
 #include "GlTestWindow.h"
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ofMain.h"
 
 namespace gltest {
 
+void holdDisplay() {
+    static Display* held = nullptr;
+    const char* name = std::getenv("DISPLAY");
+    if (held != nullptr || name == nullptr || *name == '\0') return;  // the toolkit says what is missing
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((held = XOpenDisplay(nullptr)) == nullptr) {
+        if (std::chrono::steady_clock::now() >= end) {
+            throw std::runtime_error(std::string("the display ") + name + " takes no connection");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 ofAppGlutWindow& ensureWindow() {
     static ofAppGlutWindow* window = nullptr;
     if (window == nullptr) {
+        holdDisplay();
         window = new ofAppGlutWindow;  // lives as long as the test process
         ofSetupOpenGL(window, windowWidth, windowHeight, OF_WINDOW);
     }
     return *window;
+}
+
+ofAppGlutWindow& openFreshWindow() {
+    static std::deque<ofAppGlutWindow> windows;
+    holdDisplay();
+    windows.emplace_back();
+    ofSetupOpenGL(&windows.back(), windowWidth, windowHeight, OF_WINDOW);
+    return windows.back();
 }
 
 void beginFrame() {

@@ -17,9 +17,10 @@ PrivateDisplay::PrivateDisplay() {
     serverPid = fork();
     if (serverPid == 0) {
         close(ready[0]);
-        // Xvfb picks a free display itself and writes its number to the pipe once it is up.
+        // Xvfb picks a free display itself and writes its number to the pipe once it is up. It
+        // must not reset when its last client leaves: whoever connects meanwhile is dropped.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "GlTestWindow.h"
 #include "PrivateDisplay.h"
 #include "ofMain.h"
 
@@ -52,7 +53,10 @@ private:
 // Each test opens a window of its own, so frame counts and timing start afresh.
 class Lifecycle : public testing::Test {
 protected:
-    void SetUp() override { ofSetupOpenGL(&window, 320, 240, OF_WINDOW); }
+    void SetUp() override {
+        gltest::holdDisplay();
+        ofSetupOpenGL(&window, 320, 240, OF_WINDOW);
+    }
     ofAppGlutWindow window;
     RecordingApp app;
 };
@@ -153,6 +157,7 @@ TEST_F(LifecycleDeath, RunAppRunsTheLoopAndTheExitHandlerDeletesTheApp) {
 TEST_F(LifecycleDeath, EscapeEndsTheProcessWithStatusZeroAfterTheAppSawTheKey) {
     EXPECT_EXIT(
         {
+            gltest::holdDisplay();
             ofAppGlutWindow window;
             ofSetupOpenGL(&window, 320, 240, OF_WINDOW);
             RecordingApp app;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "GlTestWindow.h"
 #include "ManualClock.h"
 #include "TestMovie.h"
 #include "ofMain.h"
@@ -238,6 +239,7 @@ TEST(MoviesAtExit, TheExitHandlerClosesThemBeforeTheApplicationsExit) {
             fs::create_directories(folder);
             testmovie::writeCodedMovie((folder / "coded.mov").string(), movieWidth, movieHeight, movieFrames,
                                        movieRate);
+            gltest::holdDisplay();
             ofAppGlutWindow window;
             ofSetupOpenGL(&window, 320, 240, OF_WINDOW);
             ofRunApp(new AppEndingAtOnce(folder));

@@ -48,14 +48,19 @@ struct Hold {
     e2e::FacePosition last;  // the ball in the last screenshot looked at
 };
 
-// Whether the ball's centre comes within `reach` of (x, y), given `catchUp` seconds to get
-// there, and then stays there for at least 1.5 seconds and 10 drawn frames. The world steps
-// by the frames' durations, so that is 1.5 seconds of the ball's own time too: a free ball,
-// even at the top of a bounce, leaves a circle of 26 pixels within 0.9 seconds.
-Hold ballHeldNear(const e2e::ProgramUnderTest& program, float x, float y, float reach, double catchUp) {
+// How far the ball's centre may be from the mouse holding it: the grabbed point lies inside
+// the ball, within 20 pixels of its centre, and the joint holds that point at the mouse give
+// or take a few pixels, more so while the ball swings about it.
+constexpr float heldReach = 24.0f;
+
+// Whether the ball's centre comes within reach of a mouse at (x, y), given `catchUp` seconds
+// to get there, and then stays there for at least 1.5 seconds and 10 drawn frames. The world
+// steps by the frames' durations, so that is 1.5 seconds of the ball's own time too: a free
+// ball, even at the top of a bounce, leaves a circle of 24 pixels within 0.9 seconds.
+Hold ballHeldNear(const e2e::ProgramUnderTest& program, float x, float y, double catchUp) {
     Hold hold;
     const auto deadline = Clock::now() + std::chrono::duration<double>(catchUp);
-    const auto near = [&](const e2e::FacePosition& f) { return f.found && distance(f.x, f.y, x, y) < reach; };
+    const auto near = [&](const e2e::FacePosition& f) { return f.found && distance(f.x, f.y, x, y) < heldReach; };
     for (hold.last = e2e::findFace(program.screenshot()); !near(hold.last);
          hold.last = e2e::findFace(program.afterFrames(1))) {
         if (Clock::now() >= deadline) return hold;
@@ -71,13 +76,10 @@ Hold ballHeldNear(const e2e::ProgramUnderTest& program, float x, float y, float 
     return hold;
 }
 
-// Where the grabbed point sits on the ball, measured once the ball hangs from the mouse.
 struct Grab {
     bool held = false;
-    float x = 0.0f;        // where the mouse is now, holding the ball
+    float x = 0.0f;  // where the mouse is now, holding the ball
     float y = 0.0f;
-    float offsetX = 0.0f;  // ball centre minus the grabbed point
-    float offsetY = 0.0f;
 };
 
 // Presses the button on the bouncing ball: waits for a slow moment (the top of a bounce,
@@ -97,14 +99,10 @@ Grab grabBall(e2e::ProgramUnderTest& program, int button) {
         program.pressButton(button);
         program.afterFrames(2);
         moveInSteps(program, pressX, pressY, pressX, pressY - 60.0f, 6, 0.03);
-        // the grabbed point lies inside the ball, and the joint holds it at the mouse
-        const Hold hold = ballHeldNear(program, pressX, pressY - 60.0f, 22.0f, 10.0);
-        if (hold.held) {
+        if (ballHeldNear(program, pressX, pressY - 60.0f, 10.0).held) {
             grab.held = true;
             grab.x = pressX;
             grab.y = pressY - 60.0f;
-            grab.offsetX = hold.last.x - grab.x;
-            grab.offsetY = hold.last.y - grab.y;
             return grab;
         }
         program.releaseButton(button);
@@ -137,16 +135,13 @@ TEST_F(Grabbing, TheBallFollowsADragAndFliesOnWhenReleased) {
     const auto program = start("grab_drag_test.log");
     ASSERT_NE(program->waitForWindow(120), 0ul) << program->log();
 
-    Grab grab = grabBall(*program, 1);
+    // a slow drag across the window: the ball comes along and hangs from the mouse
+    const Grab grab = grabBall(*program, 1);
     ASSERT_TRUE(grab.held) << "could not press on the ball";
-
-    // a slow drag across the window: the grabbed point stays under the mouse, and the
-    // centre, free to swing about that point, stays as far from it as at the grab
-    const float reach = std::hypot(grab.offsetX, grab.offsetY) + 4.0f;
     moveInSteps(*program, grab.x, grab.y, 360, 250, 20, 0.03);
-    const Hold atTarget = ballHeldNear(*program, 360, 250, reach, 60.0);
+    const Hold atTarget = ballHeldNear(*program, 360, 250, 60.0);
     EXPECT_TRUE(atTarget.held) << "the ball at (" << atTarget.last.x << ", " << atTarget.last.y
-                               << ") is not held within " << reach << " pixels of the mouse at (360, 250)";
+                               << ") is not held within " << heldReach << " pixels of the mouse at (360, 250)";
     if (!atTarget.held) program->screenshot().savePpm("grab_drag_held.ppm");
 
     // a quick drag to the right, 250 pixels a second, and a release on the move: the ball

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "FaceFinder.h"
+#include "ProgramRoot.h"
 #include "ProgramUnderTest.h"
 #include "TestMovie.h"
 
@@ -66,25 +66,17 @@ int count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The program started from a working directory three levels below a root whose data
-// folder holds the case's movie.
+// The program started in a root whose data folder holds the case's movie.
 class ProgramWithMovie : public testing::TestWithParam<MovieCase> {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("bad_movie_e2e_" + std::to_string(getpid()) + "_" + GetParam().name);
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        fs::create_directories(root / "build" / "app" / "run");
-        GetParam().make(root / "data" / "city02BIG.mov");
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { GetParam().make(root.movie()); }
 
-    fs::path root;
+    const e2e::ProgramRoot root{std::string("bad_movie_e2e_") + GetParam().name};
 };
 
 TEST_P(ProgramWithMovie, KeepsRunningWithItsWindowAndSaysWhyTheMovieDidNotLoad) {
     const std::string logPath = std::string("bad_movie_") + GetParam().name + ".log";
-    e2e::ProgramUnderTest program(PROGRAM, (root / "build" / "app" / "run").string(), logPath);
+    e2e::ProgramUnderTest program(PROGRAM, root.workingDirectory(), logPath);
     ASSERT_NE(program.waitForWindow(60), 0ul) << program.log();
 
     int width = 0, height = 0;

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "FaceFinder.h"
+#include "ProgramRoot.h"
 #include "ProgramUnderTest.h"
 #include "TestMovie.h"
 
@@ -20,8 +19,6 @@
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using Clock = std::chrono::steady_clock;
 
@@ -115,20 +112,13 @@ Grab grabBall(e2e::ProgramUnderTest& program, int button) {
 // the ball about while the test holds it.
 class Grabbing : public testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("grab_e2e_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        fs::create_directories(root / "build" / "app" / "run");
-        testmovie::writeStillMovie((root / "data" / "city02BIG.mov").string(), 720, 576, 50, 25);
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { testmovie::writeStillMovie(root.movie().string(), 720, 576, 50, 25); }
 
     std::unique_ptr<e2e::ProgramUnderTest> start(const std::string& logPath) const {
-        return std::make_unique<e2e::ProgramUnderTest>(PROGRAM, (root / "build" / "app" / "run").string(), logPath);
+        return std::make_unique<e2e::ProgramUnderTest>(PROGRAM, root.workingDirectory(), logPath);
     }
 
-    fs::path root;
+    const e2e::ProgramRoot root{"grab_e2e"};
 };
 
 TEST_F(Grabbing, TheBallFollowsADragAndFliesOnWhenReleased) {
